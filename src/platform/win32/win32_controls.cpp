@@ -1,5 +1,7 @@
 // The controls of the main window, one table row at a time: the Win32
 // class and styles of each kind, its font and its colours.
+#include "platform/win32/log_text.h"
+#include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
 
@@ -75,6 +77,11 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
 {
     switch (entry.kind) {
     case ControlKind::EditBox:
+        // A read-only box of many lines is a log: the program's own view,
+        // which an append costs the same whatever its length.
+        if (entry.multiLine && entry.readOnly)
+            return {win32::LogViewClass, WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT | ES_READONLY,
+                    0};
         if (entry.multiLine)
             return {WC_EDITW,
                     WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT |
@@ -236,26 +243,17 @@ HBRUSH controlColors(HWND control, HDC dc)
 
 namespace {
 
-bool isWide(wchar_t c)
-{
-    return c >= 0x2E80; // CJK and full-width forms: a line may break beside any of them
-}
-
 // Where the line that starts at text[0] ends (at least one character): all
-// that fits the width, else the last break that fits.
+// that fits the width, else the last break that fits, by the log view's
+// rule.
 int lineLength(HDC dc, const wchar_t* text, int length, int width)
 {
     int fit = 0;
     SIZE size{};
     if (!GetTextExtentExPointW(dc, text, length, width, &fit, nullptr, &size) || fit >= length)
         return length;
-    if (fit < 1)
-        return 1;
-    for (int end = fit; end > 0; --end) {
-        if (text[end] == L' ' || text[end - 1] == L' ' || isWide(text[end]) || isWide(text[end - 1]))
-            return end;
-    }
-    return fit;
+    return static_cast<int>(logtext::rowEnd(std::wstring_view(text, static_cast<std::size_t>(length)),
+                                            static_cast<std::size_t>(fit > 0 ? fit : 0)));
 }
 
 } // namespace

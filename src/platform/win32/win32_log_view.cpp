@@ -1,0 +1,814 @@
+#include "platform/win32/win32_log_view.h"
+
+#include "platform/win32/log_text.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using logtext::LogText;
+
+constexpr UINT CopyCommand = 1;
+constexpr UINT SelectAllCommand = 2;
+// A tab is as wide as this many average characters (the edit control's
+// first tab stop).
+constexpr std::size_t TabColumns = 8;
+
+struct View {
+    HWND window = nullptr;
+    LogText text;
+    HFONT font = nullptr;
+    int lineHeight = 16;
+    int averageWidth = 8;
+    // Where the rows go in the client area: inside the frame and margins,
+    // as the edit control places them.
+    RECT format{};
+    std::size_t top = 0; // the first row in view
+    std::size_t anchor = 0;
+    std::size_t caret = 0;
+    // The width of each UTF-16 code unit in the font, measured a block of
+    // 256 at a time when first needed (-1: not yet).
+    std::vector<int> widths;
+    int wheelRest = 0;
+    bool dragging = false;
+    bool focused = false;
+    bool caretShown = false;
+};
+
+View* viewOf(HWND window)
+{
+    return reinterpret_cast<View*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// --- Measures ---------------------------------------------------------------
+
+int advance(View& view, wchar_t c)
+{
+    if (c == L'\t')
+        return static_cast<int>(TabColumns) * view.averageWidth;
+    if (c >= 0xDC00 && c < 0xE000)
+        return 0; // the high half of a pair carries its width
+    if (view.widths.empty())
+        view.widths.assign(0x10000, -1);
+    int& width = view.widths[c];
+    if (width < 0) {
+        const UINT first = c & ~0xFFu;
+        HDC dc = GetDC(view.window);
+        const HGDIOBJ old = view.font ? SelectObject(dc, view.font) : nullptr;
+        INT block[256] = {};
+        const bool measured = GetCharWidth32W(dc, first, first + 255, block) != 0;
+        if (old)
+            SelectObject(dc, old);
+        ReleaseDC(view.window, dc);
+        for (UINT k = 0; k < 256; ++k)
+            view.widths[first + k] = measured ? std::max(0, static_cast<int>(block[k])) : view.averageWidth;
+    }
+    return width;
+}
+
+int visibleRows(const View& view)
+{
+    return std::max(1, static_cast<int>((view.format.bottom - view.format.top) / view.lineHeight));
+}
+
+std::size_t lastTop(const View& view)
+{
+    const auto shown = static_cast<std::size_t>(visibleRows(view));
+    return view.text.rowCount() > shown ? view.text.rowCount() - shown : 0;
+}
+
+// The format rectangle: the client area less the one-pixel frame the edit
+// control draws for WS_BORDER and the margins it takes from the font.
+void placeFormat(View& view)
+{
+    RECT client{};
+    GetClientRect(view.window, &client);
+    view.format = client;
+    const int margin = std::max(1, view.averageWidth / 2);
+    InflateRect(&view.format, -2, -2);
+    view.format.left += margin - 1;
+    view.format.right -= margin - 1;
+    if (view.format.right < view.format.left)
+        view.format.right = view.format.left;
+    if (view.format.bottom < view.format.top + view.lineHeight)
+        view.format.bottom = view.format.top + view.lineHeight;
+}
+
+void rewrap(View& view)
+{
+    const std::size_t topOffset = view.text.rowSpan(view.top).first;
+    const bool atEnd = view.top >= lastTop(view);
+    view.text.setWrap(std::max(1, static_cast<int>(view.format.right - view.format.left)),
+                      [&view](wchar_t c) { return advance(view, c); });
+    view.top = atEnd ? lastTop(view) : std::min(view.text.rowOf(topOffset), lastTop(view));
+}
+
+// --- Places -----------------------------------------------------------------
+
+// Where offset shows in the client area (the top left of its row's cell).
+POINT pointOf(View& view, std::size_t offset)
+{
+    const std::size_t row = view.text.rowOf(offset);
+    const auto span = view.text.rowSpan(row);
+    int x = view.format.left;
+    const std::wstring_view text = view.text.text();
+    for (std::size_t i = span.first; i < std::min(offset, span.second); ++i)
+        x += advance(view, text[i]);
+    const long long rows = static_cast<long long>(row) - static_cast<long long>(view.top);
+    const long long y = view.format.top + rows * view.lineHeight;
+    return {x, static_cast<LONG>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2))};
+}
+
+// The offset nearest to a point of the client area.
+std::size_t offsetAt(View& view, POINT point)
+{
+    long long row = static_cast<long long>(view.top);
+    const int dy = point.y - view.format.top;
+    row += dy >= 0 ? dy / view.lineHeight : (dy - view.lineHeight + 1) / view.lineHeight;
+    row = std::clamp<long long>(row, 0, static_cast<long long>(view.text.rowCount()) - 1);
+    const auto span = view.text.rowSpan(static_cast<std::size_t>(row));
+    const std::wstring_view text = view.text.text();
+    int x = view.format.left;
+    for (std::size_t i = span.first; i < span.second; ++i) {
+        const int width = advance(view, text[i]);
+        if (point.x < x + width / 2)
+            return i;
+        x += width;
+    }
+    return span.second;
+}
+
+// --- Painting ---------------------------------------------------------------
+
+void moveCaret(View& view)
+{
+    if (!view.caretShown)
+        return;
+    const POINT at = pointOf(view, view.caret);
+    SetCaretPos(at.x, at.y);
+}
+
+void showCaret(View& view, bool show)
+{
+    if (show && !view.caretShown) {
+        CreateCaret(view.window, nullptr, 1, view.lineHeight);
+        view.caretShown = true;
+        moveCaret(view);
+        ShowCaret(view.window);
+    } else if (!show && view.caretShown) {
+        DestroyCaret();
+        view.caretShown = false;
+    }
+}
+
+// The client rectangle of rows [from, to) counted from the top row, within
+// the format rectangle's height (the margins stay blank).
+RECT rowsRect(const View& view, long long from, long long to)
+{
+    RECT client{};
+    GetClientRect(view.window, &client);
+    RECT area{client.left + 1, view.format.top + static_cast<LONG>(std::max(0LL, from) * view.lineHeight),
+              client.right - 1, view.format.top + static_cast<LONG>(std::min(to, 1LL << 20) * view.lineHeight)};
+    area.bottom = std::min(area.bottom, view.format.top + visibleRows(view) * view.lineHeight);
+    return area;
+}
+
+void invalidateRows(View& view, long long from, long long to)
+{
+    if (to <= from)
+        return;
+    const RECT area = rowsRect(view, from, to);
+    if (area.bottom > area.top)
+        InvalidateRect(view.window, &area, FALSE);
+}
+
+void updateScrollBar(View& view)
+{
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    const std::size_t rows = view.text.rowCount();
+    bar.nMin = 0;
+    bar.nMax = static_cast<int>(std::min<std::size_t>(rows - 1, INT_MAX - 1));
+    bar.nPage = static_cast<UINT>(visibleRows(view));
+    bar.nPos = static_cast<int>(std::min<std::size_t>(view.top, INT_MAX - 1));
+    SetScrollInfo(view.window, SB_VERT, &bar, TRUE);
+}
+
+// Moves the view to a row: the pixels still in view move, and only the
+// rows that come into view are painted.
+void scrollTo(View& view, std::size_t row)
+{
+    row = std::min(row, lastTop(view));
+    if (row == view.top)
+        return;
+    const long long shift = static_cast<long long>(row) - static_cast<long long>(view.top);
+    view.top = row;
+    const int shown = visibleRows(view);
+    RECT update{};
+    if (std::llabs(shift) < shown && !GetUpdateRect(view.window, &update, FALSE)) {
+        const RECT area = rowsRect(view, 0, shown);
+        ScrollWindowEx(view.window, 0, static_cast<int>(-shift * view.lineHeight), &area, &area, nullptr, nullptr,
+                       SW_INVALIDATE);
+    } else {
+        invalidateRows(view, 0, shown + 1);
+    }
+    updateScrollBar(view);
+    moveCaret(view);
+}
+
+void scrollToOffset(View& view, std::size_t offset)
+{
+    const std::size_t row = view.text.rowOf(offset);
+    const auto shown = static_cast<std::size_t>(visibleRows(view));
+    if (row < view.top)
+        scrollTo(view, row);
+    else if (row >= view.top + shown)
+        scrollTo(view, row + 1 - shown);
+}
+
+void drawRun(View& view, HDC dc, int& x, int y, std::size_t from, std::size_t to)
+{
+    const std::wstring_view text = view.text.text();
+    std::wstring shown(text.substr(from, to - from));
+    std::vector<INT> steps(shown.size());
+    int width = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        steps[i] = advance(view, shown[i]);
+        width += steps[i];
+        if (shown[i] == L'\t')
+            shown[i] = L' ';
+    }
+    if (!shown.empty())
+        ExtTextOutW(dc, x, y, 0, nullptr, shown.data(), static_cast<UINT>(shown.size()), steps.data());
+    x += width;
+}
+
+void paint(View& view)
+{
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(view.window, &ps);
+    if (dc == nullptr)
+        return;
+    // The colours the parent gives a read-only edit box.
+    HWND parent = GetParent(view.window);
+    auto background = reinterpret_cast<HBRUSH>(
+        parent ? SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(view.window))
+               : 0);
+    if (background == nullptr) {
+        background = GetSysColorBrush(COLOR_WINDOW);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    }
+    const COLORREF ink = GetTextColor(dc);
+    FillRect(dc, &ps.rcPaint, background);
+
+    RECT client{};
+    GetClientRect(view.window, &client);
+    const HGDIOBJ oldFont = view.font ? SelectObject(dc, view.font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    const HRGN clip = CreateRectRgn(client.left + 1, view.format.top, client.right - 1,
+                                    view.format.top + visibleRows(view) * view.lineHeight);
+    SelectClipRgn(dc, clip);
+    const std::size_t from = std::min(view.anchor, view.caret);
+    const std::size_t to = std::max(view.anchor, view.caret);
+    const bool selecting = view.focused && from < to;
+    const int shown = visibleRows(view);
+    for (int k = 0; k < shown && view.top + static_cast<std::size_t>(k) < view.text.rowCount(); ++k) {
+        const int y = view.format.top + k * view.lineHeight;
+        if (y + view.lineHeight <= ps.rcPaint.top || y >= ps.rcPaint.bottom)
+            continue;
+        const auto span = view.text.rowSpan(view.top + static_cast<std::size_t>(k));
+        int x = view.format.left;
+        if (!selecting || to <= span.first || from >= span.second) {
+            SetTextColor(dc, ink);
+            drawRun(view, dc, x, y, span.first, span.second);
+            continue;
+        }
+        const std::size_t on = std::max(from, span.first);
+        const std::size_t off = std::min(to, span.second);
+        SetTextColor(dc, ink);
+        drawRun(view, dc, x, y, span.first, on);
+        int right = x;
+        for (std::size_t i = on; i < off; ++i)
+            right += advance(view, view.text.text()[i]);
+        const RECT marked{x, y, right, y + view.lineHeight};
+        FillRect(dc, &marked, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        drawRun(view, dc, x, y, on, off);
+        SetTextColor(dc, ink);
+        drawRun(view, dc, x, y, off, span.second);
+    }
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    EndPaint(view.window, &ps);
+}
+
+// --- Changes ----------------------------------------------------------------
+
+// After the text changed from line on: the rows from there are painted
+// anew, and when the view follows the end, the pixels above move up.
+void changedFrom(View& view, std::size_t line, bool showEnd)
+{
+    const long long firstChanged = static_cast<long long>(view.text.firstRow(line));
+    const std::size_t target = showEnd ? lastTop(view) : std::min(view.top, lastTop(view));
+    const long long shift = static_cast<long long>(target) - static_cast<long long>(view.top);
+    const int shown = visibleRows(view);
+    RECT update{};
+    if (shift != 0 && std::llabs(shift) < shown && !GetUpdateRect(view.window, &update, FALSE)) {
+        view.top = target;
+        const RECT area = rowsRect(view, 0, shown);
+        ScrollWindowEx(view.window, 0, static_cast<int>(-shift * view.lineHeight), &area, &area, nullptr, nullptr,
+                       SW_INVALIDATE);
+    } else if (shift != 0) {
+        view.top = target;
+        invalidateRows(view, 0, shown + 1);
+    }
+    invalidateRows(view, firstChanged - static_cast<long long>(view.top), shown + 1);
+    updateScrollBar(view);
+    moveCaret(view);
+}
+
+void append(View& view, std::wstring_view added)
+{
+    const std::size_t line = view.text.replace(view.text.size(), view.text.size(), added);
+    changedFrom(view, line, true);
+}
+
+void replaceSelection(View& view, std::wstring_view insert)
+{
+    const std::size_t from = std::min(view.anchor, view.caret);
+    const std::size_t to = std::max(view.anchor, view.caret);
+    const std::size_t line = view.text.replace(from, to, insert);
+    view.anchor = view.caret = from + insert.size();
+    changedFrom(view, line, false);
+    scrollToOffset(view, view.caret);
+}
+
+void setText(View& view, std::wstring_view text)
+{
+    view.text.assign(text);
+    view.anchor = view.caret = 0;
+    view.top = 0;
+    InvalidateRect(view.window, nullptr, FALSE);
+    updateScrollBar(view);
+    moveCaret(view);
+}
+
+void select(View& view, std::size_t anchor, std::size_t caret)
+{
+    const auto [oldFrom, oldTo] = std::minmax(view.anchor, view.caret);
+    view.anchor = std::min(anchor, view.text.size());
+    view.caret = std::min(caret, view.text.size());
+    const auto [from, to] = std::minmax(view.anchor, view.caret);
+    if (view.focused && (oldFrom != from || oldTo != to) && (oldFrom < oldTo || from < to)) {
+        // Only the rows whose marking changed.
+        const auto rowsOf = [&view](std::size_t a, std::size_t b) {
+            return std::pair{view.text.rowOf(a), view.text.rowOf(b)};
+        };
+        const auto top = static_cast<long long>(view.top);
+        for (const auto& [a, b] : {rowsOf(std::min(oldFrom, from), std::max(oldFrom, from)),
+                                   rowsOf(std::min(oldTo, to), std::max(oldTo, to))})
+            invalidateRows(view, static_cast<long long>(a) - top, static_cast<long long>(b) - top + 1);
+    }
+    moveCaret(view);
+}
+
+// --- Clipboard and menu -----------------------------------------------------
+
+void copy(View& view)
+{
+    const auto [from, to] = std::minmax(view.anchor, view.caret);
+    if (from >= to || !OpenClipboard(view.window))
+        return;
+    EmptyClipboard();
+    const std::size_t count = to - from;
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (count + 1) * sizeof(wchar_t))) {
+        if (auto* copied = static_cast<wchar_t*>(GlobalLock(memory))) {
+            std::memcpy(copied, view.text.text().data() + from, count * sizeof(wchar_t));
+            copied[count] = L'\0';
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+void selectAll(View& view)
+{
+    select(view, 0, view.text.size());
+}
+
+void showMenu(View& view, POINT at)
+{
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr)
+        return;
+    AppendMenuW(menu, MF_STRING | (view.anchor != view.caret ? 0u : MF_GRAYED), CopyCommand, L"复制");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (view.text.size() > 0 ? 0u : MF_GRAYED), SelectAllCommand, L"全选");
+    if (at.x == -1 && at.y == -1) { // from the keyboard: at the caret
+        at = pointOf(view, view.caret);
+        at.y += view.lineHeight;
+        ClientToScreen(view.window, &at);
+    }
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, view.window, nullptr));
+    DestroyMenu(menu);
+    if (chosen == CopyCommand)
+        copy(view);
+    else if (chosen == SelectAllCommand)
+        selectAll(view);
+}
+
+// --- Input ------------------------------------------------------------------
+
+void onKey(View& view, WPARAM key)
+{
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const auto shown = static_cast<std::size_t>(visibleRows(view));
+    switch (key) {
+    case VK_PRIOR:
+        scrollTo(view, view.top > shown ? view.top - shown : 0);
+        break;
+    case VK_NEXT:
+        scrollTo(view, view.top + shown);
+        break;
+    case VK_UP:
+        scrollTo(view, view.top > 0 ? view.top - 1 : 0);
+        break;
+    case VK_DOWN:
+        scrollTo(view, view.top + 1);
+        break;
+    case VK_HOME:
+        if (control)
+            scrollTo(view, 0);
+        break;
+    case VK_END:
+        if (control)
+            scrollTo(view, lastTop(view));
+        break;
+    case 'A':
+        if (control)
+            selectAll(view);
+        break;
+    case 'C':
+    case VK_INSERT:
+        if (control)
+            copy(view);
+        break;
+    default:
+        break;
+    }
+}
+
+void onVScroll(View& view, int action)
+{
+    const auto shown = static_cast<std::size_t>(visibleRows(view));
+    switch (action) {
+    case SB_LINEUP:
+        scrollTo(view, view.top > 0 ? view.top - 1 : 0);
+        break;
+    case SB_LINEDOWN:
+        scrollTo(view, view.top + 1);
+        break;
+    case SB_PAGEUP:
+        scrollTo(view, view.top > shown ? view.top - shown : 0);
+        break;
+    case SB_PAGEDOWN:
+        scrollTo(view, view.top + shown);
+        break;
+    case SB_TOP:
+        scrollTo(view, 0);
+        break;
+    case SB_BOTTOM:
+        scrollTo(view, lastTop(view));
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The message carries 16 bits of the place; the bar has all 32.
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_TRACKPOS;
+        if (GetScrollInfo(view.window, SB_VERT, &bar))
+            scrollTo(view, static_cast<std::size_t>(std::max(0, bar.nTrackPos)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void onWheel(View& view, int delta)
+{
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    if (lines == WHEEL_PAGESCROLL)
+        lines = static_cast<UINT>(visibleRows(view));
+    view.wheelRest += delta;
+    const long long rows = static_cast<long long>(view.wheelRest) * static_cast<long long>(lines) / WHEEL_DELTA;
+    if (rows == 0)
+        return;
+    view.wheelRest -= static_cast<int>(rows * WHEEL_DELTA / static_cast<long long>(lines));
+    const long long target = static_cast<long long>(view.top) - rows;
+    scrollTo(view, static_cast<std::size_t>(std::max(0LL, target)));
+}
+
+void onFont(View& view, HFONT font)
+{
+    view.font = font;
+    view.widths.clear();
+    HDC dc = GetDC(view.window);
+    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(dc, &metrics)) {
+        view.lineHeight = std::max(1, static_cast<int>(metrics.tmHeight)); // as the edit control spaces its lines
+        view.averageWidth = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+    }
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(view.window, dc);
+    placeFormat(view);
+    rewrap(view);
+    updateScrollBar(view);
+}
+
+// --- Edit-box messages that answer with lines ---------------------------------
+
+// The row an EM_ message names: -1 for the caret's.
+std::size_t rowFromParameter(View& view, WPARAM wParam)
+{
+    const auto asked = static_cast<std::ptrdiff_t>(static_cast<int>(wParam));
+    return asked < 0 ? view.text.rowOf(view.caret) : static_cast<std::size_t>(asked);
+}
+
+LRESULT clampResult(std::size_t value)
+{
+    return static_cast<LRESULT>(std::min<std::size_t>(value, INT_MAX));
+}
+
+LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = view.window;
+    switch (message) {
+    case WM_PAINT:
+        paint(view);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint fills what it paints
+    case WM_SIZE: {
+        RECT oldFormat = view.format;
+        placeFormat(view);
+        if (oldFormat.right - oldFormat.left != view.format.right - view.format.left)
+            rewrap(view);
+        view.top = std::min(view.top, lastTop(view));
+        updateScrollBar(view);
+        InvalidateRect(window, nullptr, FALSE);
+        moveCaret(view);
+        return 0;
+    }
+    case WM_SETFONT:
+        onFont(view, reinterpret_cast<HFONT>(wParam));
+        if (LOWORD(lParam))
+            InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(view.font);
+    case WM_GETTEXTLENGTH:
+        return clampResult(view.text.size());
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        if (buffer == nullptr || wParam == 0)
+            return 0;
+        const std::size_t count = std::min<std::size_t>(view.text.size(), static_cast<std::size_t>(wParam) - 1);
+        std::memcpy(buffer, view.text.text().data(), count * sizeof(wchar_t));
+        buffer[count] = L'\0';
+        return clampResult(count);
+    }
+    case WM_SETTEXT: {
+        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        setText(view, text ? std::wstring_view(text) : std::wstring_view());
+        return TRUE;
+    }
+    case win32::LogViewAppend:
+        if (lParam != 0)
+            append(view, reinterpret_cast<const wchar_t*>(lParam));
+        return 0;
+    case EM_REPLACESEL:
+        if (lParam != 0)
+            replaceSelection(view, reinterpret_cast<const wchar_t*>(lParam));
+        return 0;
+    case EM_SETSEL: {
+        const auto [anchor, caret] =
+            logtext::clampSelection(static_cast<std::ptrdiff_t>(static_cast<int>(wParam)),
+                                    static_cast<std::ptrdiff_t>(static_cast<int>(lParam)), view.text.size(), view.caret);
+        select(view, anchor, caret);
+        return 0;
+    }
+    case EM_GETSEL: {
+        const auto [from, to] = std::minmax(view.anchor, view.caret);
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(std::min<std::size_t>(from, UINT_MAX));
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(std::min<std::size_t>(to, UINT_MAX));
+        // Places past 16 bits do not fit the answer: the pointers have them.
+        return to > 0xFFFF ? -1 : MAKELRESULT(from, to);
+    }
+    case EM_SCROLLCARET:
+        scrollToOffset(view, view.caret);
+        return TRUE;
+    case EM_GETLINECOUNT:
+        return clampResult(view.text.rowCount());
+    case EM_GETFIRSTVISIBLELINE:
+        return clampResult(view.top);
+    case EM_LINEFROMCHAR:
+        return clampResult(static_cast<int>(wParam) < 0 ? view.text.rowOf(view.caret)
+                                                        : view.text.rowOf(static_cast<std::size_t>(wParam)));
+    case EM_LINEINDEX: {
+        const std::size_t row = rowFromParameter(view, wParam);
+        return row < view.text.rowCount() ? clampResult(view.text.rowSpan(row).first) : -1;
+    }
+    case EM_LINELENGTH: {
+        if (static_cast<int>(wParam) < 0)
+            return 0;
+        const auto span = view.text.rowSpan(view.text.rowOf(static_cast<std::size_t>(wParam)));
+        return clampResult(span.second - span.first);
+    }
+    case EM_GETLINE: {
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        const auto row = static_cast<std::size_t>(wParam);
+        if (buffer == nullptr || row >= view.text.rowCount())
+            return 0;
+        const auto span = view.text.rowSpan(row);
+        // The first WORD of the buffer says its size, in characters.
+        const std::size_t room = *reinterpret_cast<const WORD*>(buffer);
+        const std::size_t count = std::min(room, span.second - span.first);
+        std::memcpy(buffer, view.text.text().data() + span.first, count * sizeof(wchar_t));
+        return clampResult(count);
+    }
+    case EM_LINESCROLL: {
+        const long long target = static_cast<long long>(view.top) + static_cast<int>(lParam);
+        scrollTo(view, static_cast<std::size_t>(std::max(0LL, target)));
+        return TRUE;
+    }
+    case EM_SCROLL:
+        onVScroll(view, static_cast<int>(wParam));
+        return TRUE;
+    case EM_GETRECT:
+        if (lParam)
+            *reinterpret_cast<RECT*>(lParam) = view.format;
+        return 0;
+    case EM_SETREADONLY: {
+        // The box takes no typing either way; the style tells tools which.
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        SetWindowLongW(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
+        return TRUE;
+    }
+    case EM_SETLIMITTEXT:
+    case EM_SETMODIFY:
+    case EM_EMPTYUNDOBUFFER:
+        return 0;
+    case EM_GETLIMITTEXT:
+        return INT_MAX;
+    case EM_GETMODIFY:
+    case EM_CANUNDO:
+    case EM_UNDO:
+        return FALSE;
+    case WM_COPY:
+        copy(view);
+        return 0;
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+        return 0; // read-only
+    case WM_GETDLGCODE:
+        // As an edit box: arrows and characters, and tabbing in selects all.
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    case WM_SETFOCUS:
+        view.focused = true;
+        showCaret(view, true);
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_KILLFOCUS:
+        view.focused = false;
+        showCaret(view, false);
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_KEYDOWN:
+        onKey(view, wParam);
+        return 0;
+    case WM_CHAR:
+        return 0; // nothing to type into
+    case WM_VSCROLL:
+        onVScroll(view, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        onWheel(view, GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_LBUTTONDOWN: {
+        SetFocus(window);
+        const std::size_t at = offsetAt(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        select(view, (wParam & MK_SHIFT) ? view.anchor : at, at);
+        view.dragging = true;
+        SetCapture(window);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        SetFocus(window);
+        const std::size_t at = offsetAt(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        const std::size_t line = view.text.lineOf(at);
+        const std::size_t start = view.text.lineStart(line);
+        const auto [from, to] = logtext::wordAt(view.text.line(line), at - start);
+        select(view, start + from, start + to);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (view.dragging && (wParam & MK_LBUTTON)) {
+            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            // Dragging past the top or bottom scrolls that way.
+            if (point.y < view.format.top && view.top > 0)
+                scrollTo(view, view.top - 1);
+            else if (point.y >= view.format.top + visibleRows(view) * view.lineHeight)
+                scrollTo(view, view.top + 1);
+            select(view, view.anchor, offsetAt(view, point));
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (view.dragging) {
+            view.dragging = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        view.dragging = false;
+        return 0;
+    case WM_CONTEXTMENU:
+        showMenu(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK logViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    View* view = viewOf(window);
+    if (message == WM_NCCREATE) {
+        auto made = std::make_unique<View>();
+        made->window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made.release()));
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_CREATE && view) {
+        onFont(*view, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+        view->font = nullptr; // the system font until told otherwise
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName))
+            setText(*view, create->lpszName);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        delete view;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (view == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return handle(*view, message, wParam, lParam);
+}
+
+} // namespace
+
+namespace win32 {
+
+bool registerLogViewClass()
+{
+    WNDCLASSEXW log{};
+    log.cbSize = sizeof log;
+    log.style = CS_DBLCLKS;
+    log.lpfnWndProc = logViewProc;
+    log.hInstance = GetModuleHandleW(nullptr);
+    log.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    log.lpszClassName = LogViewClass;
+    return RegisterClassExW(&log) != 0;
+}
+
+bool isLogView(HWND window)
+{
+    wchar_t name[32] = {};
+    return window && GetClassNameW(window, name, 32) > 0 && lstrcmpiW(name, LogViewClass) == 0;
+}
+
+} // namespace win32

@@ -1,0 +1,23 @@
+// The read-only multi-line box of the Windows build (the log box): a window
+// class of the program's own that looks and answers like a read-only
+// multi-line edit control, but keeps its text once and lays out and paints
+// only the rows in view, so that an append costs the same however long the
+// log grows.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace win32 {
+
+inline constexpr const wchar_t* LogViewClass = L"TavrelleLog";
+
+// Adds text at the very end, whatever the selection (which stays as it
+// is), and shows the end. lParam: the text (NUL-terminated UTF-16).
+inline constexpr UINT LogViewAppend = WM_USER + 0x100;
+
+bool registerLogViewClass();
+bool isLogView(HWND window);
+
+} // namespace win32
