@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <string>
@@ -268,7 +269,9 @@ void checkControl(ControlId id, bool panel)
     // Kind and look, as the Win32 class and styles carry them.
     switch (entry.kind) {
     case ControlKind::EditBox:
-        check(className == L"edit", name + ": an edit box");
+        // The log is the program's own view, which answers as an edit box.
+        check(className == (entry.multiLine && entry.readOnly ? L"tavrellelog" : L"edit"),
+              name + (entry.multiLine && entry.readOnly ? ": the log view" : ": an edit box"));
         check(((style & ES_MULTILINE) != 0) == entry.multiLine, name + ": lines");
         check(((style & ES_READONLY) != 0) == entry.readOnly, name + ": read-only");
         check(((style & ES_CENTER) != 0) == (entry.align == Align::Center), name + ": alignment");
@@ -406,6 +409,110 @@ int walk(bool panel)
     return failures == 0 ? 0 : 1;
 }
 
+// The clipboard's Unicode text; empty when it holds none.
+std::wstring clipboardText()
+{
+    std::wstring text;
+    for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt)
+        Sleep(50);
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void clearClipboard()
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+void pressKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(200);
+}
+
+// What can be driven from outside of the log view: scrolling by wheel and
+// by lines, a double click on a word, copying, and selecting all with the
+// keyboard. The log holds filler (from its start) and a run's lines.
+void checkLogBox(const std::wstring& filler)
+{
+    HWND box = hwnd(编辑框1输出);
+    const auto first = [box] { return send(box, EM_GETFIRSTVISIBLELINE, 0, 0); };
+    const LRESULT atEnd = first();
+    PostMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), 0);
+    check(waitFor([&] { return first() < atEnd; }, 5000), "the wheel scrolls the log up");
+    const LRESULT wheeled = first();
+    PostMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+    check(waitFor([&] { return first() == atEnd; }, 5000), "the wheel scrolls it back down");
+    check(wheeled < atEnd && wheeled >= atEnd - 20, "a wheel notch scrolls a few lines");
+    send(box, EM_LINESCROLL, 0, -1000000);
+    check(first() == 0, "EM_LINESCROLL scrolls to the top");
+    send(box, EM_LINESCROLL, 0, 5);
+    check(first() == 5, "EM_LINESCROLL scrolls by lines");
+    send(box, EM_LINESCROLL, 0, -5);
+
+    // A double click on the digits of the first line selects them.
+    const auto place = static_cast<DWORD>(send(box, EM_POSFROMCHAR, 6, 0));
+    const LPARAM at = MAKELPARAM(LOWORD(place) + 2, HIWORD(place) + 2);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        PostMessageW(box, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    check(waitFor([&] { return send(box, EM_GETSEL, 0, 0) == MAKELRESULT(4, 14); }, 5000),
+          "a double click selects the word under it");
+
+    // Copying puts the selection on the clipboard, with its CR LF.
+    send(box, EM_SETSEL, 0, 30);
+    clearClipboard();
+    send(box, WM_COPY, 0, 0);
+    check(clipboardText() == filler.substr(0, 30), "WM_COPY copies the selection with its CR LF");
+
+    // Ctrl+A and Ctrl+C from the keyboard, with the focus in the log.
+    SetForegroundWindow(mainWindow());
+    RECT area{};
+    GetClientRect(box, &area);
+    POINT middle{area.right / 2, area.bottom / 2};
+    ClientToScreen(box, &middle);
+    SetCursorPos(middle.x, middle.y);
+    INPUT press[2]{};
+    press[0].type = press[1].type = INPUT_MOUSE;
+    press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, press, sizeof(INPUT));
+    Sleep(300);
+    clearClipboard();
+    pressKeys({VK_CONTROL, 'A'});
+    pressKeys({VK_CONTROL, 'C'});
+    const auto length = static_cast<std::size_t>(send(box, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring whole(length + 1, L'\0');
+    whole.resize(static_cast<std::size_t>(send(box, WM_GETTEXT, whole.size(), reinterpret_cast<LPARAM>(whole.data()))));
+    bool copied = false;
+    waitFor([&] { return copied = clipboardText() == whole; }, 5000);
+    check(copied, "Ctrl+A and Ctrl+C copy the whole log");
+    send(box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    send(box, EM_SCROLLCARET, 0, 0);
+}
+
 // A run that ends by itself: its last period shows and the caption is back.
 // The worker claims the caption a moment after the click, so "idle" alone
 // would hold before the run began.
@@ -484,13 +591,15 @@ int session()
     const Text won = textOf(透明标签1中奖金额);
     check(prizeLines == 0 ? won.empty() : won.compare(0, 6, "已中桨") == 0, "winnings label \"" + shown(won) + "\"");
 
-    // Appends go to the true end of the log whatever its selection, past
-    // the 30,000 characters an edit box takes by default, and show the end.
+    // Appends go to the true end of the log whatever its selection, which
+    // they leave as it was, past the 30,000 characters an edit box takes by
+    // default, and show the end.
+    HWND box = hwnd(编辑框1输出);
     std::wstring filler;
     while (filler.size() < 40000)
         filler += L"填充行 0123456789 abcdefghij\r\n";
-    send(hwnd(编辑框1输出), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(filler.c_str()));
-    send(hwnd(编辑框1输出), EM_SETSEL, 10, 20);
+    send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(filler.c_str()));
+    send(box, EM_SETSEL, 10, 20);
     check(runAndWait(1, 30000), "a run of 1 ends");
     const Text log = textOf(编辑框1输出);
     const Text filled = fromWide(filler);
@@ -499,14 +608,16 @@ int session()
     const Text tail = log.substr(filled.size());
     check(tail.compare(0, 6, "第6期:") == 0 && tail.size() > 4 && tail.compare(tail.size() - 4, 4, "  \r\n") == 0,
           "the draw line stands at the end: " + shown(tail));
-    const auto length = static_cast<DWORD>(send(hwnd(编辑框1输出), WM_GETTEXTLENGTH, 0, 0));
-    const auto selection = static_cast<DWORD>(send(hwnd(编辑框1输出), EM_GETSEL, 0, 0)); // no pointers across processes
-    check(LOWORD(selection) == length && HIWORD(selection) == length, "the caret stands at the end");
-    const auto lines = send(hwnd(编辑框1输出), EM_GETLINECOUNT, 0, 0);
-    const auto firstShown = send(hwnd(编辑框1输出), EM_GETFIRSTVISIBLELINE, 0, 0);
+    const auto selection = static_cast<DWORD>(send(box, EM_GETSEL, 0, 0)); // no pointers across processes
+    check(LOWORD(selection) == 10 && HIWORD(selection) == 20,
+          "the selection stays where it was (" + std::to_string(LOWORD(selection)) + "-" +
+              std::to_string(HIWORD(selection)) + ")");
+    const auto lines = send(box, EM_GETLINECOUNT, 0, 0);
+    const auto firstShown = send(box, EM_GETFIRSTVISIBLELINE, 0, 0);
     check(firstShown > lines - 60 && firstShown < lines, "the log shows its end (first line shown " +
                                                              std::to_string(firstShown) + " of " +
                                                              std::to_string(lines) + ")");
+    checkLogBox(filler);
 
     // Stop: the caption returns at once and the run ends after one more draw at most.
     typeInto(编辑框1开奖, "100000");

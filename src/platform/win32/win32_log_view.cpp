@@ -2,6 +2,8 @@
 
 #include "platform/win32/log_text.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -40,6 +43,12 @@ struct View {
     bool dragging = false;
     bool focused = false;
     bool caretShown = false;
+    // Whether the window was made with WS_BORDER, which it draws itself
+    // inside its client area, as the edit control does (the scroll bar
+    // stays outside the frame).
+    bool framed = false;
+    int leftMargin = 0;
+    int rightMargin = 0;
 };
 
 View* viewOf(HWND window)
@@ -84,21 +93,28 @@ std::size_t lastTop(const View& view)
     return view.text.rowCount() > shown ? view.text.rowCount() - shown : 0;
 }
 
-// The format rectangle: the client area less the one-pixel frame the edit
-// control draws for WS_BORDER and the margins it takes from the font.
+// The format rectangle: the client area less the frame the edit control
+// draws for WS_BORDER (a pixel and a blank one, each side) and the margins
+// it takes from the font.
 void placeFormat(View& view)
 {
     RECT client{};
     GetClientRect(view.window, &client);
     view.format = client;
-    const int margin = std::max(1, view.averageWidth / 2);
-    InflateRect(&view.format, -2, -2);
-    view.format.left += margin - 1;
-    view.format.right -= margin - 1;
+    if (view.framed) {
+        const int across = GetSystemMetrics(SM_CXBORDER) + 1;
+        const int down = GetSystemMetrics(SM_CYBORDER) + 1;
+        view.format.left += across;
+        view.format.right -= across;
+        if (client.bottom - client.top >= view.lineHeight + 2 * down) {
+            view.format.top += down;
+            view.format.bottom -= down;
+        }
+    }
+    view.format.left += view.leftMargin;
+    view.format.right -= view.rightMargin;
     if (view.format.right < view.format.left)
         view.format.right = view.format.left;
-    if (view.format.bottom < view.format.top + view.lineHeight)
-        view.format.bottom = view.format.top + view.lineHeight;
 }
 
 void rewrap(View& view)
@@ -174,8 +190,9 @@ RECT rowsRect(const View& view, long long from, long long to)
 {
     RECT client{};
     GetClientRect(view.window, &client);
-    RECT area{client.left + 1, view.format.top + static_cast<LONG>(std::max(0LL, from) * view.lineHeight),
-              client.right - 1, view.format.top + static_cast<LONG>(std::min(to, 1LL << 20) * view.lineHeight)};
+    const int inset = view.framed ? 1 : 0;
+    RECT area{client.left + inset, view.format.top + static_cast<LONG>(std::max(0LL, from) * view.lineHeight),
+              client.right, view.format.top + static_cast<LONG>(std::min(to, 1LL << 20) * view.lineHeight)};
     area.bottom = std::min(area.bottom, view.format.top + visibleRows(view) * view.lineHeight);
     return area;
 }
@@ -251,6 +268,17 @@ void drawRun(View& view, HDC dc, int& x, int y, std::size_t from, std::size_t to
     x += width;
 }
 
+// The colour of an edit box's frame: the visual style's, or the classic one.
+COLORREF frameColor(HWND window)
+{
+    COLORREF color = GetSysColor(COLOR_WINDOWFRAME);
+    if (HTHEME theme = OpenThemeData(window, L"Edit")) {
+        GetThemeColor(theme, EP_EDITTEXT, ETS_NORMAL, TMT_BORDERCOLOR, &color);
+        CloseThemeData(theme);
+    }
+    return color;
+}
+
 void paint(View& view)
 {
     PAINTSTRUCT ps{};
@@ -273,7 +301,7 @@ void paint(View& view)
     GetClientRect(view.window, &client);
     const HGDIOBJ oldFont = view.font ? SelectObject(dc, view.font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    const HRGN clip = CreateRectRgn(client.left + 1, view.format.top, client.right - 1,
+    const HRGN clip = CreateRectRgn(client.left + (view.framed ? 1 : 0), view.format.top, client.right,
                                     view.format.top + visibleRows(view) * view.lineHeight);
     SelectClipRgn(dc, clip);
     const std::size_t from = std::min(view.anchor, view.caret);
@@ -307,6 +335,16 @@ void paint(View& view)
     }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
+    if (view.framed) {
+        // Its right side lies under the scroll bar, as the edit control's does.
+        const HPEN pen = CreatePen(PS_SOLID, 1, frameColor(view.window));
+        const HGDIOBJ oldPen = SelectObject(dc, pen);
+        const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, client.left, client.top, client.right + 1, client.bottom);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+    }
     if (oldFont)
         SelectObject(dc, oldFont);
     EndPaint(view.window, &ps);
@@ -525,6 +563,22 @@ void onWheel(View& view, int delta)
     scrollTo(view, static_cast<std::size_t>(std::max(0LL, target)));
 }
 
+// The margins an edit control of this size leaves with this font (it takes
+// them from the typeface, in a way of its own): asked of one made for it.
+std::pair<int, int> editMargins(HWND window, HFONT font)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE, 0, 0, std::max(80L, client.right),
+                                std::max(40L, client.bottom), window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (edit == nullptr)
+        return {1, 1};
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const auto margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    DestroyWindow(edit);
+    return {LOWORD(margins), HIWORD(margins)};
+}
+
 void onFont(View& view, HFONT font)
 {
     view.font = font;
@@ -539,6 +593,7 @@ void onFont(View& view, HFONT font)
     if (old)
         SelectObject(dc, old);
     ReleaseDC(view.window, dc);
+    std::tie(view.leftMargin, view.rightMargin) = editMargins(view.window, font);
     placeFormat(view);
     rewrap(view);
     updateScrollBar(view);
@@ -657,6 +712,16 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         std::memcpy(buffer, view.text.text().data() + span.first, count * sizeof(wchar_t));
         return clampResult(count);
     }
+    case EM_POSFROMCHAR: {
+        if (wParam > view.text.size())
+            return -1;
+        const POINT at = pointOf(view, static_cast<std::size_t>(wParam));
+        return MAKELRESULT(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+    }
+    case EM_CHARFROMPOS: {
+        const std::size_t at = offsetAt(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return MAKELRESULT(static_cast<WORD>(at), static_cast<WORD>(view.text.rowOf(at)));
+    }
     case EM_LINESCROLL: {
         const long long target = static_cast<long long>(view.top) + static_cast<int>(lParam);
         scrollTo(view, static_cast<std::size_t>(std::max(0LL, target)));
@@ -768,6 +833,11 @@ LRESULT CALLBACK logViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_NCCREATE) {
         auto made = std::make_unique<View>();
         made->window = window;
+        // The frame is drawn inside, so the window has none of its own.
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        made->framed = (style & WS_BORDER) != 0;
+        if (made->framed)
+            SetWindowLongW(window, GWL_STYLE, style & ~WS_BORDER);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made.release()));
         return DefWindowProcW(window, message, wParam, lParam);
     }
