@@ -79,7 +79,7 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
     case ControlKind::EditBox:
         // A read-only box of many lines is a log: the program's own view,
         // which an append costs the same whatever its length.
-        if (entry.multiLine && entry.readOnly)
+        if (win32::isLogBox(entry))
             return {win32::LogViewClass, WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT | ES_READONLY,
                     0};
         if (entry.multiLine)

@@ -2,8 +2,6 @@
 
 #include "platform/win32/log_text.h"
 
-#include <uxtheme.h>
-#include <vssym32.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -206,6 +204,15 @@ void invalidateRows(View& view, long long from, long long to)
         InvalidateRect(view.window, &area, FALSE);
 }
 
+bool sameThumb(const SCROLLBARINFO& a, const SCROLLBARINFO& b)
+{
+    return a.xyThumbTop == b.xyThumbTop && a.xyThumbBottom == b.xyThumbBottom &&
+           EqualRect(&a.rcScrollBar, &b.rcScrollBar) && std::equal(std::begin(a.rgstate), std::end(a.rgstate), b.rgstate);
+}
+
+// The bar takes the new range at once but is painted with the rest, when
+// the thread is idle, and only when its thumb moved: in a long log an
+// append moves it by less than a pixel.
 void updateScrollBar(View& view)
 {
     SCROLLINFO bar{};
@@ -216,7 +223,13 @@ void updateScrollBar(View& view)
     bar.nMax = static_cast<int>(std::min<std::size_t>(rows - 1, INT_MAX - 1));
     bar.nPage = static_cast<UINT>(visibleRows(view));
     bar.nPos = static_cast<int>(std::min<std::size_t>(view.top, INT_MAX - 1));
-    SetScrollInfo(view.window, SB_VERT, &bar, TRUE);
+    SCROLLBARINFO before{};
+    before.cbSize = sizeof before;
+    SCROLLBARINFO after = before;
+    const bool known = GetScrollBarInfo(view.window, OBJID_VSCROLL, &before) != 0;
+    SetScrollInfo(view.window, SB_VERT, &bar, FALSE);
+    if (!known || !GetScrollBarInfo(view.window, OBJID_VSCROLL, &after) || !sameThumb(before, after))
+        RedrawWindow(view.window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 // Moves the view to a row: the pixels still in view move, and only the
@@ -266,17 +279,6 @@ void drawRun(View& view, HDC dc, int& x, int y, std::size_t from, std::size_t to
     if (!shown.empty())
         ExtTextOutW(dc, x, y, 0, nullptr, shown.data(), static_cast<UINT>(shown.size()), steps.data());
     x += width;
-}
-
-// The colour of an edit box's frame: the visual style's, or the classic one.
-COLORREF frameColor(HWND window)
-{
-    COLORREF color = GetSysColor(COLOR_WINDOWFRAME);
-    if (HTHEME theme = OpenThemeData(window, L"Edit")) {
-        GetThemeColor(theme, EP_EDITTEXT, ETS_NORMAL, TMT_BORDERCOLOR, &color);
-        CloseThemeData(theme);
-    }
-    return color;
 }
 
 void paint(View& view)
@@ -337,7 +339,7 @@ void paint(View& view)
     DeleteObject(clip);
     if (view.framed) {
         // Its right side lies under the scroll bar, as the edit control's does.
-        const HPEN pen = CreatePen(PS_SOLID, 1, frameColor(view.window));
+        const HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
         const HGDIOBJ oldPen = SelectObject(dc, pen);
         const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
         Rectangle(dc, client.left, client.top, client.right + 1, client.bottom);
@@ -353,21 +355,27 @@ void paint(View& view)
 // --- Changes ----------------------------------------------------------------
 
 // After the text changed from line on: the rows from there are painted
-// anew, and when the view follows the end, the pixels above move up.
-void changedFrom(View& view, std::size_t line, bool showEnd)
+// anew, and when the view moves to show a row (none: npos), the pixels
+// still in view move with it.
+void changedFrom(View& view, std::size_t line, std::size_t showRow)
 {
     const long long firstChanged = static_cast<long long>(view.text.firstRow(line));
-    const std::size_t target = showEnd ? lastTop(view) : std::min(view.top, lastTop(view));
-    const long long shift = static_cast<long long>(target) - static_cast<long long>(view.top);
     const int shown = visibleRows(view);
+    std::size_t target = std::min(view.top, lastTop(view));
+    if (showRow != std::string::npos) {
+        if (showRow < target)
+            target = showRow;
+        else if (showRow >= target + static_cast<std::size_t>(shown))
+            target = showRow + 1 - static_cast<std::size_t>(shown);
+    }
+    const long long shift = static_cast<long long>(target) - static_cast<long long>(view.top);
+    view.top = target;
     RECT update{};
     if (shift != 0 && std::llabs(shift) < shown && !GetUpdateRect(view.window, &update, FALSE)) {
-        view.top = target;
         const RECT area = rowsRect(view, 0, shown);
         ScrollWindowEx(view.window, 0, static_cast<int>(-shift * view.lineHeight), &area, &area, nullptr, nullptr,
                        SW_INVALIDATE);
     } else if (shift != 0) {
-        view.top = target;
         invalidateRows(view, 0, shown + 1);
     }
     invalidateRows(view, firstChanged - static_cast<long long>(view.top), shown + 1);
@@ -378,7 +386,7 @@ void changedFrom(View& view, std::size_t line, bool showEnd)
 void append(View& view, std::wstring_view added)
 {
     const std::size_t line = view.text.replace(view.text.size(), view.text.size(), added);
-    changedFrom(view, line, true);
+    changedFrom(view, line, view.text.rowCount() - 1);
 }
 
 void replaceSelection(View& view, std::wstring_view insert)
@@ -387,8 +395,7 @@ void replaceSelection(View& view, std::wstring_view insert)
     const std::size_t to = std::max(view.anchor, view.caret);
     const std::size_t line = view.text.replace(from, to, insert);
     view.anchor = view.caret = from + insert.size();
-    changedFrom(view, line, false);
-    scrollToOffset(view, view.caret);
+    changedFrom(view, line, view.text.rowOf(view.caret));
 }
 
 void setText(View& view, std::wstring_view text)
@@ -472,45 +479,6 @@ void showMenu(View& view, POINT at)
 
 // --- Input ------------------------------------------------------------------
 
-void onKey(View& view, WPARAM key)
-{
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const auto shown = static_cast<std::size_t>(visibleRows(view));
-    switch (key) {
-    case VK_PRIOR:
-        scrollTo(view, view.top > shown ? view.top - shown : 0);
-        break;
-    case VK_NEXT:
-        scrollTo(view, view.top + shown);
-        break;
-    case VK_UP:
-        scrollTo(view, view.top > 0 ? view.top - 1 : 0);
-        break;
-    case VK_DOWN:
-        scrollTo(view, view.top + 1);
-        break;
-    case VK_HOME:
-        if (control)
-            scrollTo(view, 0);
-        break;
-    case VK_END:
-        if (control)
-            scrollTo(view, lastTop(view));
-        break;
-    case 'A':
-        if (control)
-            selectAll(view);
-        break;
-    case 'C':
-    case VK_INSERT:
-        if (control)
-            copy(view);
-        break;
-    default:
-        break;
-    }
-}
-
 void onVScroll(View& view, int action)
 {
     const auto shown = static_cast<std::size_t>(visibleRows(view));
@@ -543,6 +511,42 @@ void onVScroll(View& view, int action)
             scrollTo(view, static_cast<std::size_t>(std::max(0, bar.nTrackPos)));
         break;
     }
+    default:
+        break;
+    }
+}
+
+// Keys move the view as the scroll bar's parts do.
+void onKey(View& view, WPARAM key)
+{
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    switch (key) {
+    case VK_PRIOR:
+        onVScroll(view, SB_PAGEUP);
+        break;
+    case VK_NEXT:
+        onVScroll(view, SB_PAGEDOWN);
+        break;
+    case VK_UP:
+        onVScroll(view, SB_LINEUP);
+        break;
+    case VK_DOWN:
+        onVScroll(view, SB_LINEDOWN);
+        break;
+    case VK_HOME:
+    case VK_END:
+        if (control)
+            onVScroll(view, key == VK_HOME ? SB_TOP : SB_BOTTOM);
+        break;
+    case 'A':
+        if (control)
+            selectAll(view);
+        break;
+    case 'C':
+    case VK_INSERT:
+        if (control)
+            copy(view);
+        break;
     default:
         break;
     }
@@ -873,12 +877,6 @@ bool registerLogViewClass()
     log.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
     log.lpszClassName = LogViewClass;
     return RegisterClassExW(&log) != 0;
-}
-
-bool isLogView(HWND window)
-{
-    wchar_t name[32] = {};
-    return window && GetClassNameW(window, name, 32) > 0 && lstrcmpiW(name, LogViewClass) == 0;
 }
 
 } // namespace win32

@@ -18,6 +18,5 @@ inline constexpr const wchar_t* LogViewClass = L"TavrelleLog";
 inline constexpr UINT LogViewAppend = WM_USER + 0x100;
 
 bool registerLogViewClass();
-bool isLogView(HWND window);
 
 } // namespace win32

@@ -268,7 +268,7 @@ void appendControlText(ControlId id, const Text& text)
     if (box == nullptr)
         return;
     const std::wstring wide = toWide(text);
-    if (win32::isLogView(box)) {
+    if (win32::isLogBox(controlSpec(id))) {
         // At the very end, the user's selection kept, the end shown.
         SendMessageW(box, win32::LogViewAppend, 0, reinterpret_cast<LPARAM>(wide.c_str()));
         return;

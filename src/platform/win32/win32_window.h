@@ -15,6 +15,12 @@ HWND controlWindow(ControlId id);
 // The table identity of one of our child windows, or -1.
 int controlOf(HWND window);
 
+// A read-only box of many lines is a log, made as the program's own view.
+inline bool isLogBox(const ControlSpec& entry)
+{
+    return entry.kind == ControlKind::EditBox && entry.multiLine && entry.readOnly;
+}
+
 // Builds one control from its table row as a child of parent (controls.cpp).
 HWND createControl(const ControlSpec& entry, HWND parent);
 // The font of a table row; fonts live as long as the process.
