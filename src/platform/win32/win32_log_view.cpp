@@ -18,6 +18,7 @@ using logtext::LogText;
 
 constexpr UINT CopyCommand = 1;
 constexpr UINT SelectAllCommand = 2;
+constexpr UINT_PTR DragTimer = 1;
 // A tab is as wide as this many average characters (the edit control's
 // first tab stop).
 constexpr std::size_t TabColumns = 8;
@@ -516,6 +517,23 @@ void onVScroll(View& view, int action)
     }
 }
 
+// A drag moves the selection's end to the pointer; past the top or the
+// bottom it scrolls a row that way, and again while the pointer stays out.
+void dragTo(View& view, POINT point)
+{
+    const bool above = point.y < view.format.top;
+    const bool below = point.y >= view.format.top + visibleRows(view) * view.lineHeight;
+    if (above && view.top > 0)
+        scrollTo(view, view.top - 1);
+    else if (below)
+        scrollTo(view, view.top + 1);
+    if (above || below)
+        SetTimer(view.window, DragTimer, 100, nullptr);
+    else
+        KillTimer(view.window, DragTimer);
+    select(view, view.anchor, offsetAt(view, point));
+}
+
 // Keys move the view as the scroll bar's parts do.
 void onKey(View& view, WPARAM key)
 {
@@ -803,24 +821,27 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (view.dragging && (wParam & MK_LBUTTON)) {
-            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            // Dragging past the top or bottom scrolls that way.
-            if (point.y < view.format.top && view.top > 0)
-                scrollTo(view, view.top - 1);
-            else if (point.y >= view.format.top + visibleRows(view) * view.lineHeight)
-                scrollTo(view, view.top + 1);
-            select(view, view.anchor, offsetAt(view, point));
+        if (view.dragging && (wParam & MK_LBUTTON))
+            dragTo(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_TIMER:
+        if (wParam == DragTimer && view.dragging) {
+            POINT point{};
+            GetCursorPos(&point);
+            ScreenToClient(window, &point);
+            dragTo(view, point);
         }
         return 0;
     case WM_LBUTTONUP:
         if (view.dragging) {
             view.dragging = false;
+            KillTimer(window, DragTimer);
             ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
         view.dragging = false;
+        KillTimer(window, DragTimer);
         return 0;
     case WM_CONTEXTMENU:
         showMenu(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
