@@ -21,6 +21,7 @@
 #include "window/controls.h"
 
 #include <windows.h>
+#include <oleacc.h>
 #include <wincrypt.h>
 
 #include <array>
@@ -511,6 +512,29 @@ void checkLogBox(const std::wstring& filler)
     check(copied, "Ctrl+A and Ctrl+C copy the whole log");
     send(box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
     send(box, EM_SCROLLCARET, 0, 0);
+
+    // A screen reader takes it for an editable text whose value is the log.
+    CoInitialize(nullptr);
+    IAccessible* account = nullptr;
+    const bool found = SUCCEEDED(AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                            reinterpret_cast<void**>(&account))) &&
+                       account != nullptr;
+    check(found, "a screen reader finds the log");
+    if (found) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role{};
+        check(SUCCEEDED(account->get_accRole(self, &role)) && role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_TEXT,
+              "a screen reader takes the log for a text");
+        BSTR value = nullptr;
+        if (SUCCEEDED(account->get_accValue(self, &value)) && value != nullptr) {
+            check(std::wstring(value, SysStringLen(value)) == whole, "a screen reader reads the whole log");
+            SysFreeString(value);
+        }
+        account->Release();
+    }
+    CoUninitialize();
 }
 
 // A run that ends by itself: its last period shows and the caption is back.

@@ -2,6 +2,7 @@
 
 #include "platform/win32/log_text.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -621,6 +622,33 @@ void onFont(View& view, HFONT font)
     updateScrollBar(view);
 }
 
+// --- Screen readers -----------------------------------------------------------
+
+// What a screen reader gets: the system's own account of an edit box,
+// which reads the text, the selection and the lines with the edit
+// messages this view answers. Its library is loaded when first asked for,
+// so the program imports only what every Windows has.
+LRESULT editAccessible(HWND window, WPARAM flags)
+{
+    using CreateProxy = HRESULT(WINAPI*)(HWND, LPCWSTR, LONG, REFIID, void**);
+    using FromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    static const HMODULE library = LoadLibraryW(L"oleacc.dll");
+    if (library == nullptr)
+        return 0;
+    const auto function = [](const char* name) {
+        return reinterpret_cast<void (*)()>(GetProcAddress(library, name));
+    };
+    const auto create = reinterpret_cast<CreateProxy>(function("CreateStdAccessibleProxyW"));
+    const auto result = reinterpret_cast<FromObject>(function("LresultFromObject"));
+    IAccessible* account = nullptr;
+    if (create == nullptr || result == nullptr ||
+        FAILED(create(window, L"Edit", OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&account))))
+        return 0;
+    const LRESULT answer = result(__uuidof(IAccessible), flags, account);
+    account->Release();
+    return answer;
+}
+
 // --- Edit-box messages that answer with lines ---------------------------------
 
 // The row an EM_ message names: -1 for the caret's.
@@ -843,6 +871,11 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         view.dragging = false;
         KillTimer(window, DragTimer);
         return 0;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == OBJID_CLIENT)
+            if (const LRESULT answer = editAccessible(window, wParam))
+                return answer;
+        break;
     case WM_CONTEXTMENU:
         showMenu(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
