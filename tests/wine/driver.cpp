@@ -7,7 +7,7 @@
 //   driver.exe resources EXE          version, icon and manifest of a program
 //   driver.exe wait-window SECONDS    until the main window shows
 //   driver.exe walk full|panel        every control against the table
-//   driver.exe session                fill, ticks, a run of 5, stop
+//   driver.exe session                fill, ticks, a run of 5, the log view, stop
 //   driver.exe timed-run COUNT        a run of COUNT draws; prints its wall time
 //   driver.exe start-run COUNT        starts a run and returns once it draws
 //   driver.exe drag full|panel        drags the window by what should move it

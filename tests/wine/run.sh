@@ -11,7 +11,9 @@
 # and a driver built for the same architecture that drives the window from
 # outside. Then, on a display of its own:
 #   1. current update file: every control against the table, the fill
-#      button and tick boxes, a run of 5, the log's end, stop, a timed run
+#      button and tick boxes, a run of 5, the log's end and the log view
+#      (a kept selection, wheel, line scrolling, double click, copying,
+#      Ctrl+A and Ctrl+C, what a screen reader reads), stop, a timed run
 #      of 100, dragging; closing ends with exit code 0; a screenshot;
 #   2. stale update file: the 400 x 240 window with the download panel,
 #      dragging by the panel; Esc closes it with exit code 0; a screenshot;
