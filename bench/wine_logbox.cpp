@@ -30,6 +30,7 @@ constexpr int BoxLeft = 475, BoxTop = 8, BoxWidth = 512, BoxHeight = 680;
 constexpr DWORD EditStyles = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                              ES_LEFT | ES_READONLY;
 constexpr int Samples = 40;
+constexpr int WholeTextSamples = 6; // each sets the whole log: seconds apiece when it is long
 
 enum class Kind { Edit, Rich };
 enum class Scroll { IfOutOfView, Caret, Bottom };
@@ -252,12 +253,12 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The median time of Samples appends of the next lines, each gathered as
+// The median time of some appends of the next lines, each gathered as
 // the candidate gathers them, the window's messages handled between them.
-double timeAppends(Box& box, LogLines& lines, int linesPerCall)
+double timeAppends(Box& box, LogLines& lines, int linesPerCall, int samples)
 {
     std::vector<double> times;
-    for (int i = 0; i < Samples; ++i) {
+    for (int i = 0; i < samples; ++i) {
         std::wstring text;
         for (int k = 0; k < linesPerCall; ++k)
             text += lines.next();
@@ -337,7 +338,8 @@ int main(int argc, char** argv)
     pump();
 
     LogLines lines;
-    const double emptyMs = timeAppends(box, lines, how->linesPerCall);
+    const int samples = how->wholeText ? WholeTextSamples : Samples;
+    const double emptyMs = timeAppends(box, lines, how->linesPerCall, samples);
 
     // The long log: the lines so far and the rest up to lineCount, set at
     // once (an append at a time would take hours for the slow candidates).
@@ -357,7 +359,7 @@ int main(int argc, char** argv)
     const double fillMs = nowMs() - fillStart;
     std::wstring().swap(text); // the box's copy is what counts
     pump();
-    const double longMs = timeAppends(box, fill, how->linesPerCall);
+    const double longMs = timeAppends(box, fill, how->linesPerCall, samples);
     Sleep(200);
     pump();
     const SIZE_T after = residentBytes();

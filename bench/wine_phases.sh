@@ -3,7 +3,9 @@
 # with TAVRELLE_STARTUP_PHASES=ON (its update address on the local HTTPS
 # host bench/run.sh keeps, build/bench/update-port), started RUNS times in
 # the prefix bench/wine.sh prepared, each run ended once its first paint is
-# done. Prints, for each mark, the median time since main and since the
+# done, alternately as it is and with TAVRELLE_PHASES_SERIAL=1 (the fetch
+# inside the creation handler, as before it had a thread of its own).
+# Prints, for each way and each mark, the median time since main and since the
 # mark before it on the same thread (the fetch's marks begin "fetch:"), and
 # the controls that took longest to make (the first of each font size
 # creates that font).
@@ -42,25 +44,30 @@ for _ in $(seq 100); do grep -q '^ready' "$work/phases-host.log" && break; sleep
 wineserver -p
 echo "wine_phases: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the start" >&2
 for run in $(seq 0 "$runs"); do
-    log="$work/phases-$run.log"
-    "$loader" "$exe" 2>"$log" &
+  for way in ahead serial; do
+    log="$work/phases-$way-$run.log"
+    serial=0; [ "$way" = serial ] && serial=1
+    TAVRELLE_PHASES_SERIAL=$serial "$loader" "$exe" 2>"$log" &
     app=$!
     for _ in $(seq 300); do grep -q 'first paint' "$log" && break; sleep 0.1; done
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     app=""
     sleep 0.5
+  done
 done
 echo "wine_phases: load $(cut -d' ' -f1-3 /proc/loadavg) at the end" >&2
 
 # Run 0 warms the prefix and is left out.
-python3 - "$work" "$runs" <<'PY'
+for way in ahead serial; do
+echo "== the fetch $( [ $way = ahead ] && echo "on its own thread from the start" || echo "inside the creation handler")"
+python3 - "$work" "$runs" "$way" <<'PY'
 import statistics, sys
-work, runs = sys.argv[1], int(sys.argv[2])
+work, runs, way = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 marks, order, controls, before_main = {}, [], {}, []
 for run in range(1, runs + 1):
     last = {}
-    for line in open(f"{work}/phases-{run}.log", encoding="utf-8", errors="replace"):
+    for line in open(f"{work}/phases-{way}-{run}.log", encoding="utf-8", errors="replace"):
         if not line.startswith("PHASE "):
             continue
         words = line.split()
@@ -89,3 +96,4 @@ steps = sorted(((med(v), k) for k, v in controls.items()), reverse=True)
 print(f"controls: {len(controls)}, {sum(s for s, _ in steps):.2f} ms in all (medians); longest:",
       ", ".join(f"#{k} {s:.2f}" for s, k in steps[:6]))
 PY
+done

@@ -22,7 +22,8 @@ void openMainWindow()
     // The fetch is the longest part of start-up; it runs while the toolkit
     // and the window are made, and the creation handler waits for it.
     markStartupPhase("main");
-    startUpdateFetch();
+    if (!startupPhasesSerial())
+        startUpdateFetch();
     markStartupPhase("fetch thread started");
     platform::initialize();
     markStartupPhase("toolkit ready");

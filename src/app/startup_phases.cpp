@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <time.h>
 
 #ifdef _WIN32
@@ -43,6 +45,12 @@ void markStartupPhase(const char* phase, int detail)
     else
         std::fprintf(stderr, "PHASE %.2f %s\n", now - first, phase);
     std::fflush(stderr);
+}
+
+bool startupPhasesSerial()
+{
+    const char* serial = std::getenv("TAVRELLE_PHASES_SERIAL");
+    return serial != nullptr && std::strcmp(serial, "1") == 0;
 }
 
 #endif

@@ -63,8 +63,7 @@ Bytes fetchUpdateFile(UpdateFetcher with, const Text& address)
 // updateRequest's bounds, so the wait does too.
 Bytes takeUpdateFile()
 {
-    const std::shared_ptr<PendingFetch> fetch = std::move(pending);
-    pending = nullptr;
+    const std::shared_ptr<PendingFetch> fetch = std::move(pending); // leaves pending empty
     if (!fetch)
         return fetchUpdateFile(fetcher, updateFileAddress);
     std::unique_lock lock(fetch->mutex);
