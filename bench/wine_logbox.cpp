@@ -3,13 +3,15 @@
 // driven other ways, and RichEdit (Msftedit's 5.0 and riched20's 2.0) in
 // plain-text mode. For one candidate per run (bench/wine_logbox.sh runs each
 // in a process of its own, so that memory figures do not mix):
-//   wine_logbox.exe CANDIDATE [LINES]
+//   wine_logbox.exe CANDIDATE [LINES [appends]]
 // prints
 //   RESULT <candidate> <append ms, empty> <append ms, LINES lines> <growth/bytes> <context>
 // An append is its messages plus the paint they cause, up to UpdateWindow's
 // return; each figure is the median of a few dozen appends. The growth is
 // the process's resident memory after the box holds LINES lines, less before,
 // over the bytes of the same lines in code page 936 (what the program keeps).
+// The long log is set with one WM_SETTEXT, or with "appends" by the
+// candidate's own append, a thousand lines at a time.
 #include <windows.h>
 
 #include <psapi.h>
@@ -313,6 +315,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int lineCount = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const bool byAppends = argc > 3 && std::string(argv[3]) == "appends";
 
     if (how->library && LoadLibraryW(how->library) == nullptr) {
         std::printf("RESULT\t%s\tnot measured\t-\t-\t%ls does not load\n", how->name, how->library);
@@ -355,7 +358,21 @@ int main(int argc, char** argv)
         text += fill.next();
     const std::size_t bytes = cp936Bytes(text);
     const double fillStart = nowMs();
-    box.setAll(text);
+    if (byAppends) {
+        // The candidate's own append, a thousand lines at a time: what a
+        // long run leaves in memory may differ from one WM_SETTEXT.
+        const std::size_t chunk = text.size() / static_cast<std::size_t>(lineCount / 1000 > 0 ? lineCount / 1000 : 1);
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = std::min(text.size(), at + chunk);
+            while (end < text.size() && text[end - 1] != L'\n')
+                ++end;
+            box.append(text.substr(at, end - at));
+            pump();
+            at = end;
+        }
+    } else {
+        box.setAll(text);
+    }
     const double fillMs = nowMs() - fillStart;
     std::wstring().swap(text); // the box's copy is what counts
     pump();
@@ -364,10 +381,10 @@ int main(int argc, char** argv)
     pump();
     const SIZE_T after = residentBytes();
 
-    std::printf("RESULT\t%s\t%.2f\t%.2f\t%.2f\t%s; %d lines, %zu bytes in code page 936, set in %.0f ms; "
+    std::printf("RESULT\t%s\t%.2f\t%.2f\t%.2f\t%s; %d lines, %zu bytes in code page 936, %s in %.0f ms; "
                 "resident +%zu KiB\n",
                 how->name, emptyMs, longMs, bytes ? static_cast<double>(after - before) / static_cast<double>(bytes) : 0.0,
-                how->what, lineCount, bytes, fillMs, (after - before) / 1024);
+                how->what, lineCount, bytes, byAppends ? "appended 1000 at a time" : "set at once", fillMs, (after - before) / 1024);
     std::fflush(stdout);
     DestroyWindow(window);
     return 0;

@@ -5,6 +5,8 @@
 # private Xvfb (:80-:89). Prints the table and keeps it in
 # build/bench/wine/x64/logbox.tsv.
 #   bench/wine_logbox.sh [LINES [CANDIDATE...]]
+# FILL=appends fills the long log by each candidate's own append, a thousand
+# lines at a time, in place of one WM_SETTEXT.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 lines="${1:-100000}"
@@ -63,7 +65,7 @@ out="$work/logbox.tsv"
 echo "wine_logbox: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the start" >&2
 for candidate in "${candidates[@]}"; do
     echo "wine_logbox: $candidate ..." >&2
-    if ! timeout 900 "$loader" "$exe" "$candidate" "$lines" 2>"$work/logbox-$candidate.err" | tr -d '\r' |
+    if ! timeout 900 "$loader" "$exe" "$candidate" "$lines" "${FILL:-set}" 2>"$work/logbox-$candidate.err" | tr -d '\r' |
         grep $'^RESULT' | cut -f2- >>"$out"; then
         printf '%s\tfailed\t-\t-\t%s\n' "$candidate" "$(tail -1 "$work/logbox-$candidate.err")" >>"$out"
     fi
