@@ -6,6 +6,7 @@
 #   bench/run.sh                 the full set (about four minutes)
 #   QUICK=1 bench/run.sh         fewer repetitions, for a quick look
 #   PLATFORMS=offscreen bench/run.sh   some platforms only (offscreen xcb wine)
+#   STARTUP_ONLY=1 bench/run.sh  the start-up figures alone
 # The table also goes to build/bench/results.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -132,7 +133,7 @@ for platform in $platforms; do
     echo "bench: $platform ..." >&2
     startup_bench "$platform" startup "$bin/startup_app"
     startup_bench "$platform" startup-in-process "$bin/startup_app --in-process"
-    startup_bench "$platform" whatif-startup "$bin/startup_app --fetch-ahead"
+    [ "${STARTUP_ONLY:-0}" = 1 ] && continue
     window_bench "$platform" pacing "$pacing_reps"
     window_bench "$platform" respond "$clicks"
     window_bench "$platform" flat "$flat_reps"
@@ -161,7 +162,6 @@ figures = [
     ("whatif-flat", "what-if: per draw as one UI step / hop by hop as now", "(context)"),
     ("whatif-pacing", "what-if: 200 paced draws, each one UI step / 2000 ms", "(context)"),
     ("step-parts", "one draw's UI work and the repaints it causes, in ms (context)", "-"),
-    ("whatif-startup", "what-if: start-up with the fetch on its own thread from the start / bare", "(context)"),
 ]
 data = {}
 for line in open(rows, encoding="utf-8"):

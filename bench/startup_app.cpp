@@ -3,9 +3,6 @@
 // and random fill) and the show. With --in-process the update check is
 // answered inside the process; otherwise it goes to the update address this
 // build was configured with (bench/run.sh points it at a local HTTPS host).
-// With --fetch-ahead (a what-if) the same fetch starts on a thread of its
-// own first thing, and the check waits for its bytes, so that the fetch
-// overlaps the toolkit and the window being built.
 // With --breakdown the time of each phase goes to standard error.
 #include "shown.h"
 
@@ -19,7 +16,6 @@
 #include <QStyleFactory>
 
 #include <cstring>
-#include <future>
 
 namespace {
 
@@ -27,13 +23,6 @@ Bytes answerCurrent(const Text&)
 {
     const Text file = "最新版本【20200915】";
     return Bytes(file.begin(), file.end());
-}
-
-std::future<Bytes> fetchedAhead;
-
-Bytes answerFetchedAhead(const Text&)
-{
-    return fetchedAhead.get();
 }
 
 long long last = 0;
@@ -57,10 +46,6 @@ int main(int argc, char** argv)
             setUpdateFetcher(answerCurrent);
         else if (std::strcmp(argv[i], "--breakdown") == 0)
             breakdown = true;
-        else if (std::strcmp(argv[i], "--fetch-ahead") == 0) {
-            fetchedAhead = std::async(std::launch::async, [] { return platform::httpGetFile(updateFileAddress, updateRequest); });
-            setUpdateFetcher(answerFetchedAhead);
-        }
     }
     if (breakdown) {
         // The steps of openMainWindow, each timed on its own, and one more

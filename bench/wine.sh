@@ -82,6 +82,7 @@ say "start-up"
 drive startup "$startup_reps" "$(winpath "$app")" "$(winpath "$bare")" >"$work/startup.out" 2>&1 || true
 grep -q $'^RESULT\tstartup' "$work/startup.out" || record startup failed "$(grep -m1 FAIL "$work/startup.out" || true)"
 collect <"$work/startup.out"
+[ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
 # --- one window for the rest -------------------------------------------------------
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }

@@ -2,6 +2,7 @@
 
 #include "app/exit_routines.h"
 #include "app/globals.h"
+#include "app/startup_phases.h"
 #include "draw/run.h"
 #include "draw/run_state.h"
 #include "entry/entry.h"
@@ -18,17 +19,28 @@ int startProgram()
 
 void openMainWindow()
 {
+    // The fetch is the longest part of start-up; it runs while the toolkit
+    // and the window are made, and the creation handler waits for it.
+    markStartupPhase("main");
+    if (!startupPhasesSerial())
+        startUpdateFetch();
+    markStartupPhase("fetch thread started");
     platform::initialize();
+    markStartupPhase("toolkit ready");
     addExitRoutine(onProgramExit);
     const platform::WindowEvents events{onMainWindowCreated, onControlClicked, markWindowClosing};
     if (!platform::buildMainWindow(events))
         fatalError(0, "未载入欲访问窗口组件所在的窗口");
+    markStartupPhase("shown");
 }
 
 void onMainWindowCreated()
 {
+    markStartupPhase("creation handler begins");
     checkForUpdate();
+    markStartupPhase("update check decided");
     prepareDraws();
+    markStartupPhase("creation handler done");
 }
 
 void prepareDraws()

@@ -5,8 +5,9 @@
 
 // Builds the window and runs its message loop; 0 once the loop has ended.
 int startProgram();
-// The first half of startProgram: the toolkit, the exit routine and the
-// window, built hidden, its creation handler run, then shown.
+// The first half of startProgram: the update fetch started on a thread of
+// its own, the toolkit, the exit routine and the window, built hidden, its
+// creation handler run (which waits for the fetch), then shown.
 void openMainWindow();
 void onMainWindowCreated();
 // The creation handler's work after the version check: the random fill of

@@ -1,8 +1,15 @@
 #include "update/update.h"
 
 #include "app/globals.h"
+#include "app/startup_phases.h"
 #include "platform/platform.h"
 #include "window/control_model.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #ifndef TAVRELLE_UPDATE_URL
 #error "the build sets TAVRELLE_UPDATE_URL"
@@ -33,7 +40,60 @@ namespace {
 
 UpdateFetcher fetcher = nullptr;
 
+// The fetch startUpdateFetch began, shared with its thread. The thread may
+// outlive the wait (a process ended during start-up does not wait for it):
+// each side holds the state.
+struct PendingFetch {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    Bytes body;
+};
+
+// The user-interface thread's handle on the fetch under way, if any.
+std::shared_ptr<PendingFetch> pending;
+
+Bytes fetchUpdateFile(UpdateFetcher with, const Text& address)
+{
+    return with ? with(address) : platform::httpGetFile(address, updateRequest);
+}
+
+// The bytes of the fetch begun at start-up, or a fetch of its own when none
+// was begun (or its thread did not start). The platform's fetch ends within
+// updateRequest's bounds, so the wait does too.
+Bytes takeUpdateFile()
+{
+    const std::shared_ptr<PendingFetch> fetch = std::move(pending); // leaves pending empty
+    if (!fetch)
+        return fetchUpdateFile(fetcher, updateFileAddress);
+    std::unique_lock lock(fetch->mutex);
+    fetch->done.wait(lock, [&] { return fetch->finished; });
+    return std::move(fetch->body);
+}
+
 } // namespace
+
+void startUpdateFetch()
+{
+    if (updateFileAddress.empty() || pending)
+        return;
+    auto fetch = std::make_shared<PendingFetch>();
+    try {
+        // The thread keeps its own copies of the address and the fetcher.
+        std::thread([fetch, with = fetcher, address = updateFileAddress] {
+            markStartupPhase("fetch: thread begins");
+            Bytes body = fetchUpdateFile(with, address);
+            markStartupPhase("fetch: done");
+            const std::lock_guard lock(fetch->mutex);
+            fetch->body = std::move(body);
+            fetch->finished = true;
+            fetch->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return; // checkForUpdate fetches on its own
+    }
+    pending = std::move(fetch);
+}
 
 void checkForUpdate()
 {
@@ -41,7 +101,7 @@ void checkForUpdate()
     // build would always end up as the download panel.
     if (updateFileAddress.empty())
         return;
-    Text page = bytesToText(fetcher ? fetcher(updateFileAddress) : platform::httpGetFile(updateFileAddress, updateRequest));
+    Text page = bytesToText(takeUpdateFile());
     // No order between versions: anything but the built-in one, the empty
     // text of a failed fetch included, sends the user to the download page.
     currentVersion = "20200915";

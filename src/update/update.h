@@ -5,9 +5,15 @@
 
 #include <cstdint>
 
-// Fetches the update file and, unless it names the built-in version, shrinks
-// the window to the download panel. Once, before the window is first shown.
-// A build without an update address does nothing here: no fetch, full window.
+// Starts fetching the update file on a thread of its own, so that the fetch
+// overlaps the toolkit and the window being built. Once, first thing at
+// start-up; nothing for a build without an update address.
+void startUpdateFetch();
+// Takes the update file (waiting for the fetch startUpdateFetch began, or
+// fetching it now if none was begun) and, unless it names the built-in
+// version, shrinks the window to the download panel. Once, before the window
+// is first shown. A build without an update address does nothing here: no
+// fetch, full window.
 void checkForUpdate();
 // The download button: asks the desktop to open the download page (nothing
 // when the build has no download address).
@@ -39,6 +45,7 @@ extern const Text updateFileAddress;
 extern const Text downloadPageAddress;
 
 // For tests: what fetches the update file (the platform's HTTPS client by
-// default, or when set back to nullptr).
+// default, or when set back to nullptr). Set it before startUpdateFetch: the
+// fetch under way keeps the one it started with.
 using UpdateFetcher = Bytes (*)(const Text& address);
 void setUpdateFetcher(UpdateFetcher fetcher);

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_window.h"
 #include "update/update.h"
 #include "window/control_model.h"
+#include "window/worker_gate.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -23,10 +24,15 @@
 #include <QTest>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +94,43 @@ Bytes measuredFetch(const Text& address)
                 received.left(4096).toHex().constData());
     std::fflush(stdout);
     return bytes;
+}
+
+// The measured fetch of the "hostile" child, held until the creation
+// handler lets it go.
+std::mutex heldMutex;
+std::condition_variable heldRelease;
+bool released = false;
+
+Bytes heldMeasuredFetch(const Text& address)
+{
+    {
+        std::unique_lock lock(heldMutex);
+        heldRelease.wait(lock, [] { return released; });
+    }
+    return measuredFetch(address);
+}
+
+void releaseHeldFetch()
+{
+    const std::lock_guard lock(heldMutex);
+    released = true;
+    heldRelease.notify_all();
+}
+
+// The fetch of the "timed" child: the file and the delay its parent put in
+// the environment, and whether it ran on a thread of its own.
+constexpr char TimedFileVariable[] = "TAVRELLE_TEST_TIMED_FILE";
+constexpr char TimedDelayVariable[] = "TAVRELLE_TEST_TIMED_DELAY_MS";
+std::thread::id startThread;
+std::atomic<bool> fetchedAside{false};
+
+Bytes timedFetch(const Text&)
+{
+    fetchedAside.store(std::this_thread::get_id() != startThread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(qEnvironmentVariableIntValue(TimedDelayVariable)));
+    const QByteArray file = QByteArray::fromHex(qgetenv(TimedFileVariable));
+    return Bytes(file.begin(), file.end());
 }
 
 class UrlRecorder : public QObject {
@@ -387,6 +430,45 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
     }
 
+    // The fetch runs beside the window being built; whether it ends before
+    // the window is built or well after, the window first shows in the
+    // outcome its bytes decide.
+    void theCheckDecidesTheWindowWhenTheFetchEndsEarlyOrLate_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("panel");
+        const QByteArray current = "最新版本【20200915】";
+        const QByteArray stale = "最新版本【20200916】";
+        QTest::newRow("at once, current") << 0 << current << false;
+        QTest::newRow("at once, stale") << 0 << stale << true;
+        QTest::newRow("late, current") << 1500 << current << false;
+        QTest::newRow("late, stale") << 1500 << stale << true;
+        QTest::newRow("late, failed") << 1500 << QByteArray() << true;
+    }
+    void theCheckDecidesTheWindowWhenTheFetchEndsEarlyOrLate()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, panel);
+        qputenv(TimedDelayVariable, QByteArray::number(delayMs));
+        qputenv(TimedFileVariable, file.toHex());
+        const auto result = harness::runChild("timed", 60000);
+        qunsetenv(TimedDelayVariable);
+        qunsetenv(TimedFileVariable);
+        QCOMPARE(result.exitStatus, 0);
+        QVERIFY2(result.output.contains("ASIDE 1\n"), result.output.constData());
+        Lines window = parse(result.output);
+        QVERIFY(window.count("WINDOW"));
+        const QList<int> outer = numbers(window["WINDOW"]);
+        QCOMPARE(outer.mid(2), (panel ? QList<int>{400, 240} : QList<int>{MainWindowWidth, MainWindowHeight}));
+        QCOMPARE(window["BUTTON6-SHOWN"], QByteArray(panel ? "1" : "0"));
+        // Shown only once the check had its bytes.
+        const qsizetype at = result.output.indexOf("SHOWN ");
+        QVERIFY(at >= 0);
+        QVERIFY(result.output.mid(at + 6).split('\n').first().toInt() >= delayMs);
+    }
+
     // Each click asks the desktop to open the download page and comes back;
     // the window stays as it is.
     void theDownloadButtonOpensThePageEveryTime()
@@ -407,15 +489,40 @@ private slots:
 static const harness::Scenarios scenarios{
     // Start-up with the real check, the fetch measured and sent where the
     // parent's hostile host listens.
+    // openMainWindow's steps, but the fetch is held until the controls
+    // exist: the toolkit's own growth would otherwise count as the fetch's.
     {"hostile",
      [] {
          QElapsedTimer clock;
          clock.start();
-         setUpdateFetcher(measuredFetch);
-         openMainWindow();
+         setUpdateFetcher(heldMeasuredFetch);
+         startUpdateFetch();
+         platform::initialize();
+         const platform::WindowEvents events{
+             [] {
+                 releaseHeldFetch();
+                 onMainWindowCreated();
+             },
+             onControlClicked, markWindowClosing};
+         platform::buildMainWindow(events);
          if (!QTest::qWaitForWindowExposed(qtwindow::mainWindow()))
              std::printf("NOT-EXPOSED\n");
          std::printf("SHOWN %lld\n", static_cast<long long>(clock.elapsed()));
+         printWindow();
+     }},
+    // Start-up with a fetch that takes as long as the parent says; the
+    // window as it was when first shown.
+    {"timed",
+     [] {
+         QElapsedTimer clock;
+         clock.start();
+         startThread = std::this_thread::get_id();
+         setUpdateFetcher(timedFetch);
+         openMainWindow();
+         std::printf("SHOWN %lld\n", static_cast<long long>(clock.elapsed()));
+         std::printf("ASIDE %d\n", fetchedAside.load());
+         if (!QTest::qWaitForWindowExposed(qtwindow::mainWindow()))
+             std::printf("NOT-EXPOSED\n");
          printWindow();
      }},
     {"open",

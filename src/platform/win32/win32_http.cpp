@@ -1,6 +1,8 @@
 // The update file over HTTP(S), with WinINet.
 #include "platform/platform.h"
 
+#include "app/startup_phases.h"
+
 #include <windows.h>
 #include <wininet.h>
 
@@ -89,7 +91,9 @@ void fetchInto(Fetch& fetch, const std::string& address, const platform::HttpReq
     Address parts;
     if (!crack(address, parts))
         return;
+    markStartupPhase("fetch: address parsed");
     HINTERNET session = InternetOpenA(rules.userAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    markStartupPhase("fetch: WinINet open");
     if (session == nullptr)
         return;
     {
@@ -114,9 +118,11 @@ void fetchInto(Fetch& fetch, const std::string& address, const platform::HttpReq
         // No accept types here: the one Accept header goes with the request.
         request = HttpOpenRequestA(connection, "GET", parts.path.c_str(), "HTTP/1.0", nullptr, nullptr, flags, 0);
     }
+    markStartupPhase("fetch: connection and request handles");
     const std::string headers = headerBlock(rules);
     if (request != nullptr &&
         HttpSendRequestA(request, headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0)) {
+        markStartupPhase("fetch: sent (connect, TLS, request, response head)");
         // Whatever the status, the body counts; a failed read keeps what came.
         char chunk[8192];
         for (;;) {
@@ -134,6 +140,7 @@ void fetchInto(Fetch& fetch, const std::string& address, const platform::HttpReq
         }
     }
 
+    markStartupPhase("fetch: body read");
     const std::lock_guard lock(fetch.mutex);
     if (fetch.abandoned)
         return; // the caller closed the session, and with it these handles

@@ -1,5 +1,6 @@
 // The main window: built hidden from the control table, then shown; the
 // control operations of the platform layer; the message loop.
+#include "app/startup_phases.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -158,6 +159,7 @@ bool buildMainWindow(const WindowEvents& windowEvents)
     events = windowEvents;
     if (!registerMainClass() || !win32::registerPanelClass() || !win32::registerLogViewClass())
         return false;
+    markStartupPhase("window classes registered");
 
     const ControlSpec& self = controlSpec(WindowSelf);
     const int left = (GetSystemMetrics(SM_CXSCREEN) - self.width) / 2;
@@ -169,6 +171,7 @@ bool buildMainWindow(const WindowEvents& windowEvents)
         return false;
     controls[WindowSelf] = window;
     open = true;
+    markStartupPhase("main window made");
 
     // The containers stand later in the table than what they hold, so they
     // are made first.
@@ -181,20 +184,25 @@ bool buildMainWindow(const WindowEvents& windowEvents)
             if (control == nullptr)
                 return false;
             controls[static_cast<std::size_t>(i)] = control;
+            markStartupPhase("control made", i);
         }
     }
+    markStartupPhase("controls made");
     // Earlier in the table lies on top (and comes first in tab order): each
     // control in turn goes to the bottom of its siblings.
     for (int i = 1; i < ControlCount; ++i)
         SetWindowPos(controls[static_cast<std::size_t>(i)], HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    markStartupPhase("controls stacked");
 
     events.created();
     if (window == nullptr)
         return false; // closed from inside the creation handler
 
     ShowWindow(window, SW_SHOW);
+    markStartupPhase("ShowWindow");
     UpdateWindow(window);
+    markStartupPhase("first paint (UpdateWindow)");
     SetForegroundWindow(window);
     return true;
 }
