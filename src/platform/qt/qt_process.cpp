@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/prctl.h>
+
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
 #endif
@@ -161,6 +163,13 @@ void runOnUiThread(const std::function<void()>& work)
     takeOver(&work);
 }
 
+void wakeUiThread(void (*routine)())
+{
+    // Only the routine travels through Qt's queue; what it works on is
+    // handed over under a lock of the caller's, which the sanitizer sees.
+    QMetaObject::invokeMethod(uiContext, routine, Qt::QueuedConnection);
+}
+
 bool startThread(void (*routine)())
 {
     try {
@@ -179,7 +188,12 @@ void waitDispatching(std::uint32_t milliseconds)
         loop.exec();
         return;
     }
-    // A worker owns no windows: its pause is a plain wait.
+    // A worker owns no windows: its pause is a plain wait. The kernel may
+    // end a sleep up to the thread's timer slack late (50 us by default) to
+    // group wake-ups; a run pauses after every draw, so its worker asks for
+    // none. The sleep still never ends early.
+    static thread_local const bool tightTimer = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)tightTimer;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 constexpr const wchar_t* DispatchClass = L"TavrelleDispatch";
 constexpr UINT RunWorkMessage = WM_APP + 1;
+constexpr UINT WakeMessage = WM_APP + 2;
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which the MinGW-w64 headers lack.
+constexpr DWORD HighResolutionTimer = 0x00000002;
 
 DWORD uiThread = 0;
 HWND dispatchWindow = nullptr;
@@ -23,6 +26,10 @@ LRESULT CALLBACK dispatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == RunWorkMessage) {
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 0;
+    }
+    if (message == WakeMessage) {
+        reinterpret_cast<void (*)()>(lParam)();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -108,6 +115,12 @@ void runOnUiThread(const std::function<void()>& work)
     SendMessageW(dispatchWindow, RunWorkMessage, 0, reinterpret_cast<LPARAM>(&work));
 }
 
+void wakeUiThread(void (*routine)())
+{
+    if (dispatching.load())
+        PostMessageW(dispatchWindow, WakeMessage, 0, reinterpret_cast<LPARAM>(routine));
+}
+
 bool startThread(void (*routine)())
 {
     HANDLE thread = CreateThread(nullptr, 0, threadStart, reinterpret_cast<LPVOID>(routine), 0, nullptr);
@@ -124,7 +137,11 @@ std::uint32_t tickCount()
 
 void waitDispatching(std::uint32_t milliseconds)
 {
-    HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    // A high-resolution timer (Windows 10 1803 on) ends the pause closer to
+    // its due time; where the system knows no such timer, a plain one.
+    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
+    if (timer == nullptr)
+        timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
     LARGE_INTEGER due{};
     due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000; // relative, in 100 ns
     if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
