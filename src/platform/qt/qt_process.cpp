@@ -51,17 +51,31 @@ void takeOver([[maybe_unused]] const void* at)
 
 char uiQueue;
 
+// What a call runs: a blocking call's work, whose end goes back to the
+// caller at its address, or a wake-up's routine.
+void runCall(const std::function<void()>* work)
+{
+    (*work)();
+    handOver(work);
+}
+
+void runCall(void (*routine)())
+{
+    routine();
+}
+
 // The call as Qt carries it: every copy of it that Qt makes takes the queue
 // before it reads the call, and gives it back after.
+template <typename Routine>
 struct UiCall {
-    const std::function<void()>* work;
+    Routine routine;
 
-    explicit UiCall(const std::function<void()>* routine) : work(routine) {}
+    explicit UiCall(Routine call) : routine(call) {}
     UiCall(UiCall&& other) noexcept : UiCall(static_cast<const UiCall&>(other)) {}
     UiCall(const UiCall& other)
     {
         takeOver(&uiQueue);
-        work = other.work;
+        routine = other.routine;
         handOver(&uiQueue);
     }
     UiCall& operator=(const UiCall&) = delete;
@@ -69,10 +83,9 @@ struct UiCall {
     void operator()() const
     {
         takeOver(&uiQueue);
-        const auto* routine = work;
+        const Routine call = routine;
         handOver(&uiQueue);
-        (*routine)();
-        handOver(routine);
+        runCall(call);
     }
 };
 
@@ -167,7 +180,7 @@ void wakeUiThread(void (*routine)())
 {
     // Only the routine travels through Qt's queue; what it works on is
     // handed over under a lock of the caller's, which the sanitizer sees.
-    QMetaObject::invokeMethod(uiContext, routine, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(uiContext, UiCall(routine), Qt::QueuedConnection);
 }
 
 bool startThread(void (*routine)())
