@@ -63,9 +63,6 @@ void endProgram(int status)
 
 void onControlClicked(ControlId control)
 {
-    // A click comes after every result a worker has handed over before it,
-    // whichever order the toolkit's queue keeps.
-    runPostedSteps();
     switch (control) {
     case 按钮1随机生成: fillCheckedGroups(); break;
     case 选择框1: clearGroup(1); break;

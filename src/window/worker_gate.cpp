@@ -111,10 +111,7 @@ void waitOutsideGate(const std::function<void()>& wait)
 
 void asOneStep(StepRef work)
 {
-    onUi([&] {
-        drainPosted();
-        work();
-    });
+    onUi([&] { work(); });
 }
 
 void postToUi(std::function<void()> work)

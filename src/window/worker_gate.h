@@ -41,8 +41,8 @@ private:
 };
 
 // Runs work on the user-interface thread as one step: no other control
-// operation comes between its reads and writes. Every step handed over
-// later before it runs first.
+// operation comes between its reads and writes. From a worker it is a
+// blocking hand-over (handOverToUi).
 void asOneStep(StepRef work);
 
 // Called on the user-interface thread when the window starts to close.
@@ -63,12 +63,13 @@ void letGoOfGateForReport();
 void handOverToUi(const std::function<void()>& work);
 
 // Queues work for the user-interface thread and returns at once: for writes
-// that the caller never reads back. Steps of both kinds run in the order
-// they were handed over: the queue is drained at the start of every
-// blocking step, at every click and by a wake-up of the user-interface
-// thread. Queued work does not run once the window is closing. It runs with
-// the gate let go, so it must read none of the worker's globals: it carries
-// its data with it.
+// that the caller never reads back. A worker's steps of both kinds run in
+// the order it handed them over: the queue is drained at the start of
+// every blocking hand-over and by a wake-up of the user-interface thread.
+// The user's clicks need not wait for it: a queued step writes nothing a
+// click handler reads or writes. Queued work does not run once the window
+// is closing. It runs with the gate let go, so it must read none of the
+// worker's globals: it carries its data with it.
 void postToUi(std::function<void()> work);
 
 // Runs every queued step now, in order. User-interface thread only.

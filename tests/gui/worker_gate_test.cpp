@@ -1,6 +1,6 @@
 // Steps handed to the user-interface thread without waiting: they keep
-// their order with the blocking steps and with clicks, a blocking step sees
-// what every earlier one wrote, and none runs once the window is closing.
+// their order with a worker's blocking steps, a blocking step sees what
+// every earlier one wrote, and none runs once the window is closing.
 #include "harness.h"
 
 #include "platform/platform.h"
@@ -120,25 +120,6 @@ private slots:
         QCOMPARE(first, expected);
         QCOMPARE(second, expected);
         QCOMPARE(staleReads.load(), 0);
-    }
-
-    // A click on the user-interface thread comes after what a worker queued
-    // before it, even when the toolkit has not delivered the wake-up yet.
-    void aClickRunsTheQueuedStepsFirst()
-    {
-        ranInOrder.clear();
-        static std::atomic<bool> posted{false};
-        posted.store(false);
-        QVERIFY(startWorker([] {
-            handOverLater(record, 7);
-            posted.store(true);
-        }));
-        while (!posted.load()) // no event is dispatched meanwhile
-            QThread::msleep(1);
-        QVERIFY(ranInOrder.empty());
-        harness::click(按钮1停止);
-        QCOMPARE(ranInOrder, std::vector<int>{7});
-        QVERIFY(harness::waitForIdle());
     }
 
     void queuedStepsDoNotRunOnceTheWindowCloses()

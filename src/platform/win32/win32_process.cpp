@@ -9,18 +9,26 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr const wchar_t* DispatchClass = L"TavrelleDispatch";
 constexpr UINT RunWorkMessage = WM_APP + 1;
 constexpr UINT WakeMessage = WM_APP + 2;
-// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which the MinGW-w64 headers lack.
-constexpr DWORD HighResolutionTimer = 0x00000002;
+constexpr UINT_PTR WakeTimer = 1;
 
 DWORD uiThread = 0;
 HWND dispatchWindow = nullptr;
 std::atomic<bool> dispatching{false};
+void (*deferredWake)() = nullptr; // user-interface thread only
+
+bool userInputWaiting()
+{
+    MSG message{};
+    return PeekMessageW(&message, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE | PM_NOYIELD) ||
+           PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD);
+}
 
 LRESULT CALLBACK dispatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -29,7 +37,22 @@ LRESULT CALLBACK dispatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     if (message == WakeMessage) {
-        reinterpret_cast<void (*)()>(lParam)();
+        // A click or key press waiting in the queue is answered first: what
+        // the wake-up runs (a draw's results, with its log line) can wait a
+        // moment, and the worker's next step runs it in any case. A timer
+        // message comes after every input, so it runs the routine then.
+        const auto routine = reinterpret_cast<void (*)()>(lParam);
+        if (userInputWaiting() && SetTimer(hwnd, WakeTimer, USER_TIMER_MINIMUM, nullptr) != 0) {
+            deferredWake = routine;
+            return 0;
+        }
+        routine();
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == WakeTimer) {
+        KillTimer(hwnd, WakeTimer);
+        if (const auto routine = std::exchange(deferredWake, nullptr))
+            routine();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -137,11 +160,7 @@ std::uint32_t tickCount()
 
 void waitDispatching(std::uint32_t milliseconds)
 {
-    // A high-resolution timer (Windows 10 1803 on) ends the pause closer to
-    // its due time; where the system knows no such timer, a plain one.
-    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
-    if (timer == nullptr)
-        timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
     LARGE_INTEGER due{};
     due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000; // relative, in 100 ns
     if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
