@@ -9,26 +9,16 @@
 
 #include <atomic>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
 constexpr const wchar_t* DispatchClass = L"TavrelleDispatch";
 constexpr UINT RunWorkMessage = WM_APP + 1;
 constexpr UINT WakeMessage = WM_APP + 2;
-constexpr UINT_PTR WakeTimer = 1;
 
 DWORD uiThread = 0;
 HWND dispatchWindow = nullptr;
 std::atomic<bool> dispatching{false};
-void (*deferredWake)() = nullptr; // user-interface thread only
-
-bool userInputWaiting()
-{
-    MSG message{};
-    return PeekMessageW(&message, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE | PM_NOYIELD) ||
-           PeekMessageW(&message, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD);
-}
 
 LRESULT CALLBACK dispatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -37,22 +27,7 @@ LRESULT CALLBACK dispatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     if (message == WakeMessage) {
-        // A click or key press waiting in the queue is answered first: what
-        // the wake-up runs (a draw's results, with its log line) can wait a
-        // moment, and the worker's next step runs it in any case. A timer
-        // message comes after every input, so it runs the routine then.
-        const auto routine = reinterpret_cast<void (*)()>(lParam);
-        if (userInputWaiting() && SetTimer(hwnd, WakeTimer, USER_TIMER_MINIMUM, nullptr) != 0) {
-            deferredWake = routine;
-            return 0;
-        }
-        routine();
-        return 0;
-    }
-    if (message == WM_TIMER && wParam == WakeTimer) {
-        KillTimer(hwnd, WakeTimer);
-        if (const auto routine = std::exchange(deferredWake, nullptr))
-            routine();
+        reinterpret_cast<void (*)()>(lParam)();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
