@@ -32,7 +32,7 @@ std::atomic<void (*)()> workerRoutine{nullptr};
 // The steps handed over without waiting, oldest first. postedLock guards
 // the queue; any thread takes it to queue a step, the user-interface thread
 // to take one out. postedCount lets a drain with nothing to do skip the
-// lock (the simulator drains at every step).
+// lock (the simulator looks at every draw).
 std::mutex postedLock;
 std::deque<std::function<void()>> posted;
 std::atomic<std::size_t> postedCount{0};
