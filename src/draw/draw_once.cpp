@@ -11,15 +11,17 @@
 #include <array>
 #include <utility>
 
-// A draw's control work is carried out in a few steps on the user-interface
+// A draw's control work is carried out in two steps on the user-interface
 // thread rather than one hop per control operation: each hop costs two
-// thread switches and a chance to repaint. The steps are cut so that every
-// change a watcher could see between two steps still shows on its own and
-// in the same order: within a step the controls change in the window's
-// order (draw row, period, spending, log, draw button), and no control
-// changes twice. The steps run with the worker gate let go, so they read
-// and write none of the worker's globals: the worker hands them what they
-// show and takes back what they read.
+// thread switches and a chance to repaint, while the worker waits. The
+// first step writes the ticket and reads back what the worker judges by;
+// the second shows the results, and as the worker reads none of it back it
+// is handed over without waiting: the user-interface thread does it during
+// the pause, and the next step of any kind comes after it. Nobody can see
+// a state that lasts a fraction of a millisecond, so the spending label
+// shows the draw's last charge only. The steps run with the worker gate let
+// go, so they read and write none of the worker's globals: the worker hands
+// them what they show and takes back what they read.
 
 namespace {
 
@@ -77,66 +79,59 @@ Shown showTicket(const std::vector<std::pair<ControlRef, Text>>& boxes, const Te
     return shown;
 }
 
-// One ticked group judged and charged: its prize (or none) and the spending
-// label's text after its charge.
-struct Charge {
-    std::int32_t group = 0;
-    const Prize* prize = nullptr;
+// What a draw shows once its ticked groups are judged: each win in group
+// order, the spending label after the last charge (empty: no group was
+// ticked, the label stays), and the draw line.
+struct Results {
+    struct Win {
+        const Prize* prize;
+        std::int32_t group;
+    };
+    std::array<Win, 5> wins{};
+    std::size_t winCount = 0;
+    bool firstPrize = false;
     Text spending;
-};
-
-struct Judged {
-    std::array<Charge, 5> groups;
-    std::size_t count = 0;
+    Text lineHead; // "第N期:" and the draw
+    std::uint32_t run = 0;
 };
 
 // On the worker, touching no control: every ticked group in order, under
 // one hold of drawLock. Every judgement would set lastDrawText to this
 // draw's text, and so does a draw that judges none: it is written once.
-Judged judgeTicked(const Shown& shown)
+void judgeTicked(const Shown& shown, Results& results)
 {
     const auto& n = drawnNumbers;
-    Judged judged;
     LockScope lock(drawLock);
+    bool charged = false;
     for (std::int32_t k = 1; k <= 5; ++k) {
         const auto g = static_cast<std::size_t>(k - 1);
         if (!shown.ticked[g])
             continue;
-        Charge& charge = judged.groups[judged.count++];
-        charge.group = k;
-        charge.prize =
+        const Prize* prize =
             judgeHitsHoldingLock(groupRedKeys[g], n[0], n[1], n[2], n[3], n[4], n[5], n[6], shown.blues[g]);
+        if (prize != nullptr) {
+            results.wins[results.winCount++] = {prize, k};
+            results.firstPrize = results.firstPrize || isFirstPrize(*prize);
+        }
         addWrapping(totalSpent, 2);
-        charge.spending.assign("共消费").append(intToText(totalSpent));
+        charged = true;
     }
+    if (charged)
+        results.spending.assign("共消费").append(intToText(totalSpent));
     writeDrawDisplayText(lastDrawText, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
-    return judged;
 }
 
-// Then per group its prize, then its charge, and the draw line last. A
-// charge goes with the next group's prize (or the draw line), the spending
-// label coming before the log in the window's order: one step per ticked
-// group and one more, the first left out when that group won nothing.
-void showResults(const Judged& judged, const Text& lineHead, std::uint32_t run)
+// The second step: the prize lines with their tallies, the spending label,
+// then the draw line.
+void showResults(const Results& results)
 {
-    const Text* chargeBefore = nullptr;
-    for (std::size_t i = 0; i < judged.count; ++i) {
-        const Charge& group = judged.groups[i];
-        if (chargeBefore != nullptr || group.prize != nullptr) {
-            asOneStep([&] {
-                if (chargeBefore != nullptr)
-                    writeText(透明标签1消费金额, *chargeBefore);
-                if (group.prize != nullptr)
-                    showPrize(*group.prize, lineHead, groupName(group.group), run);
-            });
-        }
-        chargeBefore = &group.spending;
+    for (std::size_t i = 0; i < results.winCount; ++i) {
+        const auto& win = results.wins[i];
+        showPrize(*win.prize, results.lineHead, groupName(win.group), results.run);
     }
-    asOneStep([&] {
-        if (chargeBefore != nullptr)
-            writeText(透明标签1消费金额, *chargeBefore);
-        appendText(编辑框1输出, lineHead + "  \r\n");
-    });
+    if (!results.spending.empty())
+        writeText(透明标签1消费金额, results.spending);
+    appendText(编辑框1输出, results.lineHead + "  \r\n");
 }
 
 } // namespace
@@ -151,8 +146,15 @@ void drawOnce()
     asOneStep([&] { shown = showTicket(boxes, period); });
     drawnNumbers = std::move(shown.row);
 
-    const Judged judged = judgeTicked(shown);
-    Text lineHead = period; // "第N期:" and the draw
-    lineHead.append(":").append(lastDrawText);
-    showResults(judged, lineHead, ownRun());
+    Results results;
+    judgeTicked(shown, results);
+    results.lineHead = period;
+    results.lineHead.append(":").append(lastDrawText);
+    results.run = ownRun();
+    // A first prize stops the run inside the step (showPrize): the worker
+    // waits for it, so it sees the stop before it would draw again.
+    if (results.firstPrize)
+        asOneStep([&] { showResults(results); });
+    else
+        handOverLater(showResults, std::move(results));
 }

@@ -39,6 +39,11 @@ const Prize* findPrize(std::int32_t reds, std::int32_t blue)
     return nullptr;
 }
 
+bool isFirstPrize(const Prize& prize)
+{
+    return &prize == &prizeTable.front();
+}
+
 Text drawDisplayText(const Text& red1, const Text& red2, const Text& red3, const Text& red4,
                      const Text& red5, const Text& red6, const Text& blue)
 {
@@ -177,7 +182,7 @@ void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, 
 {
     appendText(编辑框1输出, lineHead + "  " + groupName + prize.logSuffix);
     creditPrize(prize.amount, prize.levelLabel);
-    if (&prize == &prizeTable.front())
+    if (isFirstPrize(prize))
         stopRun(run);
 }
 

@@ -18,6 +18,8 @@ struct Prize {
 // The first row of the prize table that the hits match, or nullptr when the
 // pair wins nothing.
 const Prize* findPrize(std::int32_t redHits, std::int32_t blueHit);
+// The first prize ends the run it falls in.
+bool isFirstPrize(const Prize& prize);
 
 // Counts one group's hits against a draw and gives the prize they win, or
 // nullptr. Touches no control and no text of the draw: the worker does this

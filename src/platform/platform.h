@@ -69,6 +69,10 @@ bool onUiThread();
 // Runs work on the user-interface thread and waits for it. Returns without
 // running it when the user-interface thread no longer dispatches.
 void runOnUiThread(const std::function<void()>& work);
+// Has routine run on the user-interface thread soon and returns at once,
+// after the calls and events queued before it. Nothing runs it once the
+// user-interface thread no longer dispatches.
+void wakeUiThread(void (*routine)());
 // Starts routine on a new thread at once; false if it could not start.
 bool startThread(void (*routine)());
 // Milliseconds since the system started, wrapping at 2^32.

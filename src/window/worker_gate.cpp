@@ -1,6 +1,7 @@
 #include "window/worker_gate.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <thread> // not <chrono>: it holds a character code page 936 lacks
 
@@ -28,6 +29,39 @@ void outsideGate(Wait&& wait)
 
 std::atomic<void (*)()> workerRoutine{nullptr};
 
+// The steps handed over without waiting, oldest first. postedLock guards
+// the queue; any thread takes it to queue a step, the user-interface thread
+// to take one out. postedCount lets a drain with nothing to do skip the
+// lock (the simulator looks at every draw).
+std::mutex postedLock;
+std::deque<std::function<void()>> posted;
+std::atomic<std::size_t> postedCount{0};
+bool draining = false; // user-interface thread only
+
+// Queued steps run one at a time, each taken out under the lock: a step
+// that dispatches messages (a modal box) and so comes back here finds the
+// drain under way, and the steps still run in order.
+void drainPosted()
+{
+    if (draining || postedCount.load() == 0)
+        return;
+    draining = true;
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(postedLock);
+            if (posted.empty())
+                break;
+            work = std::move(posted.front());
+            posted.pop_front();
+            postedCount.store(posted.size());
+        }
+        if (!windowClosing.load())
+            work();
+    }
+    draining = false;
+}
+
 void workerMain()
 {
     workerGate.lock();
@@ -49,8 +83,10 @@ void handOverToUi(const std::function<void()>& work)
 {
     outsideGate([&] {
         platform::runOnUiThread([&] {
-            if (!windowClosing.load())
-                work();
+            if (windowClosing.load())
+                return;
+            drainPosted();
+            work();
         });
     });
 }
@@ -76,6 +112,26 @@ void waitOutsideGate(const std::function<void()>& wait)
 void asOneStep(StepRef work)
 {
     onUi([&] { work(); });
+}
+
+void postToUi(std::function<void()> work)
+{
+    bool wasEmpty = false;
+    {
+        std::lock_guard lock(postedLock);
+        wasEmpty = posted.empty();
+        posted.push_back(std::move(work));
+        postedCount.store(posted.size());
+    }
+    // One wake-up for a queue that was empty: it drains what comes after
+    // too, and a queue that was not empty has a wake-up on its way.
+    if (wasEmpty)
+        platform::wakeUiThread(drainPosted);
+}
+
+void runPostedSteps()
+{
+    drainPosted();
 }
 
 void markWindowClosing()

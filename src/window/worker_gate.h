@@ -41,7 +41,8 @@ private:
 };
 
 // Runs work on the user-interface thread as one step: no other control
-// operation comes between its reads and writes.
+// operation comes between its reads and writes. From a worker it is a
+// blocking hand-over (handOverToUi).
 void asOneStep(StepRef work);
 
 // Called on the user-interface thread when the window starts to close.
@@ -57,8 +58,37 @@ void letGoOfGateForReport();
 [[noreturn]] void parkForever();
 
 // Carries out work on the user-interface thread while a worker waits with
-// the gate let go (work does not run once the window is closing).
+// the gate let go (work does not run once the window is closing). Every
+// step handed over later before it runs first.
 void handOverToUi(const std::function<void()>& work);
+
+// Queues work for the user-interface thread and returns at once: for writes
+// that the caller never reads back. A worker's steps of both kinds run in
+// the order it handed them over: the queue is drained at the start of
+// every blocking hand-over and by a wake-up of the user-interface thread.
+// The user's clicks need not wait for it: a queued step writes nothing a
+// click handler reads or writes. Queued work does not run once the window
+// is closing. It runs with the gate let go, so it must read none of the
+// worker's globals: it carries its data with it.
+void postToUi(std::function<void()> work);
+
+// Runs every queued step now, in order. User-interface thread only.
+void runPostedSteps();
+
+// show(data) on the user-interface thread without waiting for it: on that
+// thread at once (after the queued steps; a window-less run makes no copy
+// and no allocation), from a worker queued with data moved along.
+template <typename Data>
+void handOverLater(void (*show)(const Data&), Data&& data)
+{
+    static_assert(!std::is_reference_v<Data>, "the data goes along by value");
+    if (platform::onUiThread()) {
+        runPostedSteps();
+        show(data);
+        return;
+    }
+    postToUi([show, carried = std::move(data)] { show(carried); });
+}
 
 // work() on the user-interface thread, its result handed back: at once on
 // that thread, through handOverToUi from a worker.

@@ -16,7 +16,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/tsan"
-targets=(draw_stress_test draw_run_test draw_once_test judge_test shutdown_test sim_compare_test)
+targets=(draw_stress_test draw_run_test draw_once_test judge_test shutdown_test sim_compare_test worker_gate_test)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRELLE_SANITIZE=thread >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"

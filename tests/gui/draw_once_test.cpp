@@ -1,6 +1,6 @@
 // One draw on the real window, watched operation by operation: the draw
-// row, the period, the charges after each judgement, the prize lines before
-// the draw line.
+// row, the period, the prize lines, the spending after the draw's last
+// charge, the draw line.
 #include "draw_test_support.h"
 
 #include <QTest>
@@ -84,7 +84,6 @@ private slots:
             entry(编辑框1中奖7, "9"),
             entry(透明标签1期数, "第5期"),
             "log+第5期:3  7  12  20  25  31 + 9  第一组,三等桨5+1\r\n",
-            entry(透明标签1消费金额, "共消费10"),
             "log+第5期:3  7  12  20  25  31 + 9  第三组,五等桨3+1\r\n",
             entry(透明标签1消费金额, "共消费12"),
             "log+第5期:3  7  12  20  25  31 + 9  \r\n",
@@ -98,9 +97,9 @@ private slots:
         TEXT_COMPARE(readText(标签1五等), "1");
     }
 
-    // Every ticked group costs 2 and rewrites the spending label once, even
-    // when its boxes are empty; with none ticked the draw still shows and
-    // is logged, and nothing is charged.
+    // Every ticked group costs 2, even when its boxes are empty, and the
+    // spending label shows the draw's total once; with none ticked the draw
+    // still shows and is logged, nothing is charged and the label stays.
     void chargesFollowTheTicks_data()
     {
         QTest::addColumn<QList<int>>("ticked");
@@ -135,11 +134,10 @@ private slots:
         QVERIFY(harness::waitForIdle());
 
         const auto charges = trace.finish();
-        QCOMPARE(static_cast<int>(charges.size()), static_cast<int>(ticked.size()));
-        for (std::size_t i = 0; i < charges.size(); ++i)
-            QCOMPARE(QByteArray::fromStdString(charges[i]),
-                     QByteArray::fromStdString(entry(透明标签1消费金额,
-                                                     "共消费" + std::to_string(spentBefore + 2 * (i + 1)))));
+        std::vector<std::string> expected;
+        if (!ticked.isEmpty())
+            expected.push_back(entry(透明标签1消费金额, "共消费" + std::to_string(spentBefore + 2 * ticked.size())));
+        QCOMPARE(joined(charges), joined(expected));
         QCOMPARE(totalSpent, spentBefore + 2 * static_cast<std::int32_t>(ticked.size()));
         if (ticked.isEmpty())
             TEXT_COMPARE(readText(透明标签1消费金额), spendingBefore);

@@ -160,6 +160,31 @@ private slots:
         qInfo("100-draw run, five groups ticked: %lld ms from the click to the caption back", static_cast<long long>(elapsed));
     }
 
+    // A draw's results are handed over without waiting, yet whoever sees
+    // the caption come back sees them all: the caption's step comes after
+    // every step queued before it.
+    void everyResultIsShownOnceTheCaptionIsBack()
+    {
+        for (int k = 1; k <= 5; ++k)
+            setTicked(k, true);
+        harness::click(按钮1随机生成);
+        setTickSource(nullptr);
+        harness::typeInto(编辑框1开奖, "40");
+        const std::int32_t before = drawCount;
+        const std::int32_t spent = totalSpent;
+
+        harness::click(按钮1开奖);
+        QVERIFY(harness::waitFor([] { return readText(按钮1开奖) == "开桨中"; }));
+        QVERIFY(harness::waitFor([] { return readText(按钮1开奖) == "开桨"; }, 30000));
+
+        const std::int32_t drawn = drawCount - before; // fewer after a first prize
+        QCOMPARE(periodsText(drawPeriods()), periodsText(range(before + 1, before + drawn)));
+        QCOMPARE(totalSpent - spent, 10 * drawn);
+        TEXT_COMPARE(readText(透明标签1消费金额), "共消费" + std::to_string(totalSpent));
+        TEXT_COMPARE(readText(透明标签1期数), "第" + std::to_string(drawCount) + "期");
+        QVERIFY(harness::waitForIdle());
+    }
+
     // The stop lands while the third draw is being made: that draw is made
     // whole (judged, charged, logged) and no other follows.
     void stopDuringDrawEndsAfterThatDraw()

@@ -60,7 +60,8 @@ private slots:
         const std::int32_t spent = totalSpent;
         std::int64_t charges = 0;
 
-        // Every judgement writes the spending label once, each time 2 more.
+        // Every draw with a ticked group writes the spending label once: 2
+        // more for each of its one to five groups.
         Trace spending({透明标签1消费金额});
 
         QRandomGenerator random(20260915u);
@@ -94,11 +95,15 @@ private slots:
         QVERIFY(harness::waitForIdle(60000));
         qInfo("%d draw clicks, %d stops, %d draws made", draws, stops, drawCount - firstPeriod + 1);
 
+        const std::string labelHead = entry(透明标签1消费金额, "共消费");
         for (const auto& change : spending.finish()) {
-            ++charges;
-            TEXT_COMPARE(change, entry(透明标签1消费金额, "共消费" + std::to_string(spent + 2 * charges)));
+            QVERIFY2(change.rfind(labelHead, 0) == 0, change.c_str());
+            const std::int64_t shown = std::stoll(change.substr(labelHead.size()));
+            const std::int64_t step = shown - (spent + charges);
+            QVERIFY2(step >= 2 && step <= 10 && step % 2 == 0, change.c_str());
+            charges += step;
         }
-        QCOMPARE(static_cast<std::int64_t>(totalSpent - spent), 2 * charges);
+        QCOMPARE(static_cast<std::int64_t>(totalSpent - spent), charges);
         QVERIFY(charges > 0);
         TEXT_COMPARE(readText(透明标签1消费金额), "共消费" + std::to_string(totalSpent));
 

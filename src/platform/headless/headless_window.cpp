@@ -134,6 +134,12 @@ void runOnUiThread(const std::function<void()>& work)
     work();
 }
 
+// The only thread here is the user-interface thread.
+void wakeUiThread(void (*routine)())
+{
+    routine();
+}
+
 // A worker runs at once on the calling thread, to its end: there is no
 // message loop that would have to stay free meanwhile.
 bool startThread(void (*routine)())

@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/prctl.h>
+
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
 #endif
@@ -49,17 +51,31 @@ void takeOver([[maybe_unused]] const void* at)
 
 char uiQueue;
 
+// What a call runs: a blocking call's work, whose end goes back to the
+// caller at its address, or a wake-up's routine.
+void runCall(const std::function<void()>* work)
+{
+    (*work)();
+    handOver(work);
+}
+
+void runCall(void (*routine)())
+{
+    routine();
+}
+
 // The call as Qt carries it: every copy of it that Qt makes takes the queue
 // before it reads the call, and gives it back after.
+template <typename Routine>
 struct UiCall {
-    const std::function<void()>* work;
+    Routine routine;
 
-    explicit UiCall(const std::function<void()>* routine) : work(routine) {}
+    explicit UiCall(Routine call) : routine(call) {}
     UiCall(UiCall&& other) noexcept : UiCall(static_cast<const UiCall&>(other)) {}
     UiCall(const UiCall& other)
     {
         takeOver(&uiQueue);
-        work = other.work;
+        routine = other.routine;
         handOver(&uiQueue);
     }
     UiCall& operator=(const UiCall&) = delete;
@@ -67,10 +83,9 @@ struct UiCall {
     void operator()() const
     {
         takeOver(&uiQueue);
-        const auto* routine = work;
+        const Routine call = routine;
         handOver(&uiQueue);
-        (*routine)();
-        handOver(routine);
+        runCall(call);
     }
 };
 
@@ -161,6 +176,13 @@ void runOnUiThread(const std::function<void()>& work)
     takeOver(&work);
 }
 
+void wakeUiThread(void (*routine)())
+{
+    // Only the routine travels through Qt's queue; what it works on is
+    // handed over under a lock of the caller's, which the sanitizer sees.
+    QMetaObject::invokeMethod(uiContext, UiCall(routine), Qt::QueuedConnection);
+}
+
 bool startThread(void (*routine)())
 {
     try {
@@ -179,7 +201,12 @@ void waitDispatching(std::uint32_t milliseconds)
         loop.exec();
         return;
     }
-    // A worker owns no windows: its pause is a plain wait.
+    // A worker owns no windows: its pause is a plain wait. The kernel may
+    // end a sleep up to the thread's timer slack late (50 us by default) to
+    // group wake-ups; a run pauses after every draw, so its worker asks for
+    // none. The sleep still never ends early.
+    static thread_local const bool tightTimer = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)tightTimer;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 

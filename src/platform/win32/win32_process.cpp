@@ -14,6 +14,7 @@ namespace {
 
 constexpr const wchar_t* DispatchClass = L"TavrelleDispatch";
 constexpr UINT RunWorkMessage = WM_APP + 1;
+constexpr UINT WakeMessage = WM_APP + 2;
 
 DWORD uiThread = 0;
 HWND dispatchWindow = nullptr;
@@ -23,6 +24,10 @@ LRESULT CALLBACK dispatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == RunWorkMessage) {
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 0;
+    }
+    if (message == WakeMessage) {
+        reinterpret_cast<void (*)()>(lParam)();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -106,6 +111,12 @@ void runOnUiThread(const std::function<void()>& work)
     if (!dispatching.load())
         return;
     SendMessageW(dispatchWindow, RunWorkMessage, 0, reinterpret_cast<LPARAM>(&work));
+}
+
+void wakeUiThread(void (*routine)())
+{
+    if (dispatching.load())
+        PostMessageW(dispatchWindow, WakeMessage, 0, reinterpret_cast<LPARAM>(routine));
 }
 
 bool startThread(void (*routine)())
