@@ -62,6 +62,9 @@ void drainPosted()
     draining = false;
 }
 
+// Workers started and not yet finished (a parked one never finishes).
+std::atomic<int> liveWorkers{0};
+
 void workerMain()
 {
     workerGate.lock();
@@ -69,6 +72,7 @@ void workerMain()
     workerRoutine.load()();
     holdsGate = false;
     workerGate.unlock();
+    liveWorkers.fetch_sub(1);
 }
 
 } // namespace
@@ -96,7 +100,18 @@ bool startWorker(void (*routine)())
     // Platform threads start without an argument; every worker of this
     // program runs the same routine, so it is simply recorded here.
     workerRoutine.store(routine);
-    return platform::startThread(workerMain);
+    // Counted before the thread exists, so a click that started a worker is
+    // never taken for a quiet window.
+    liveWorkers.fetch_add(1);
+    if (platform::startThread(workerMain))
+        return true;
+    liveWorkers.fetch_sub(1);
+    return false;
+}
+
+bool workersRunning()
+{
+    return liveWorkers.load() != 0;
 }
 
 void pauseFor(std::uint32_t milliseconds)

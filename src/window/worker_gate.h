@@ -19,6 +19,8 @@
 
 // Runs routine on a new worker thread that holds the gate while it runs.
 bool startWorker(void (*routine)());
+// Whether a worker started by startWorker has not finished its routine yet.
+bool workersRunning();
 // Pauses a worker (or the user-interface thread) for the given milliseconds.
 void pauseFor(std::uint32_t milliseconds);
 // Runs wait (which blocks) with the gate let go, for waits on another worker.

@@ -89,7 +89,9 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 bool waitForIdle(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    if (!waitFor([] { return readText(按钮1开奖) == "开桨"; }, timeoutMs))
+    // A worker that has not claimed its run yet leaves the caption as it
+    // was: idle also means no worker is left.
+    if (!waitFor([] { return !workersRunning() && readText(按钮1开奖) == "开桨"; }, timeoutMs))
         return false;
     // A stopped run may still finish its draw after the caption came back:
     // idle means the period stays put for a while.
