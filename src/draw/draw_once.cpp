@@ -7,6 +7,7 @@
 #include "draw/run_state.h"
 #include "draw/ticket.h"
 #include "window/control_model.h"
+#include "window/thread_scratch.h"
 
 #include <array>
 #include <utility>
@@ -35,12 +36,17 @@ void addWrapping(std::int32_t& counter, std::int32_t amount)
     counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(amount));
 }
 
-// The ticket's numbers with the boxes they go to, found by their tags. The
-// lists live as long as the worker's thread, so a draw allocates none.
+// The ticket's parts and the boxes they go to, kept by the drawing thread
+// from draw to draw, so a draw allocates none.
+struct TicketBoxes {
+    std::vector<Text> parts;
+    std::vector<std::pair<ControlRef, Text>> boxes;
+};
+
+// The ticket's numbers with the boxes they go to, found by their tags.
 const std::vector<std::pair<ControlRef, Text>>& ticketBoxes(const Text& ticket)
 {
-    thread_local std::vector<Text> parts;
-    thread_local std::vector<std::pair<ControlRef, Text>> boxes;
+    auto& [parts, boxes] = threadScratch<TicketBoxes>();
     splitTextInto(parts, ticket, "+");
     boxes.resize(parts.size(), {WindowSelf, Text()});
     for (std::int32_t i = 1; i <= static_cast<std::int32_t>(parts.size()); ++i) {

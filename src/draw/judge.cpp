@@ -4,6 +4,7 @@
 #include "app/locks.h"
 #include "draw/run_state.h"
 #include "window/control_model.h"
+#include "window/thread_scratch.h"
 
 #include <algorithm>
 #include <array>
@@ -151,8 +152,7 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, con
                                   const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
                                   const Text& groupBlue)
 {
-    thread_local RedSearch reds;
-    redHits += reds.hits(groupRedKey, {&red1, &red2, &red3, &red4, &red5, &red6});
+    redHits += threadScratch<RedSearch>().hits(groupRedKey, {&red1, &red2, &red3, &red4, &red5, &red6});
     if (groupBlue == drawnBlue)
         blueHit = 1;
     const Prize* prize = findPrize(redHits, blueHit);

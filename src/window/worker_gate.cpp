@@ -1,5 +1,7 @@
 #include "window/worker_gate.h"
 
+#include "window/thread_scratch.h"
+
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -72,6 +74,7 @@ void workerMain()
     workerRoutine.load()();
     holdsGate = false;
     workerGate.unlock();
+    releaseThreadScratch();
     liveWorkers.fetch_sub(1);
 }
 

@@ -8,6 +8,7 @@
 //   driver.exe wait-window SECONDS    until the main window shows
 //   driver.exe walk full|panel        every control against the table
 //   driver.exe session                fill, ticks, a run of 5, the log view, stop
+//   driver.exe runs COUNT             COUNT runs in a row, every other one stopped; every draw logged once
 //   driver.exe timed-run COUNT        a run of COUNT draws; prints its wall time
 //   driver.exe start-run COUNT        starts a run and returns once it draws
 //   driver.exe drag full|panel        drags the window by what should move it
@@ -32,6 +33,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -675,6 +677,61 @@ int session()
     return failures == 0 ? 0 : 1;
 }
 
+// Many runs one after another, every other one stopped while it draws: each
+// starts a worker that ends with it. The program must live through them all
+// and log every draw once, in order: the draw lines from the first period on
+// are numbered one after another up to the period shown.
+int runs(std::int32_t count)
+{
+    if (!attach())
+        return 1;
+    typeInto(编辑框1输出, "");
+    const std::int64_t first = period() + 1;
+    for (std::int32_t i = 1; i <= count && failures == 0; ++i) {
+        if (!IsWindow(mainWindow())) {
+            check(false, "the program ended during run " + std::to_string(i));
+            return 1;
+        }
+        const std::int64_t before = period();
+        if (i % 2 != 0) {
+            check(runAndWait(2, 30000), "run " + std::to_string(i) + " of 2 draws ends");
+            continue;
+        }
+        typeInto(编辑框1开奖, "100000");
+        click(按钮1开奖);
+        check(waitFor([&] { return period() > before; }, 30000), "run " + std::to_string(i) + " draws");
+        click(按钮1停止);
+        check(idle(), "run " + std::to_string(i) + ": the stop gives the caption back");
+    }
+    if (failures != 0)
+        return 1;
+    // A stopped run may still make the draw it was in.
+    std::int64_t last = period();
+    waitFor(
+        [&] {
+            Sleep(300);
+            const std::int64_t now = period();
+            return std::exchange(last, now) == now;
+        },
+        10000);
+    std::int64_t expected = first;
+    for (const Text& line : logLines()) {
+        std::int64_t number = 0;
+        std::vector<Text> ticket;
+        Text rest;
+        check(parseLine(line, number, ticket, rest), "log line in form: " + shown(line));
+        if (rest.empty()) {
+            check(number == expected, "draw line of period " + std::to_string(expected) + ": " + shown(line));
+            expected = number + 1;
+        }
+    }
+    check(expected - 1 == last, "the draw lines end at the period shown (" + std::to_string(expected - 1) +
+                                    " against " + std::to_string(last) + ")");
+    typeInto(编辑框1开奖, "100");
+    std::printf("%d runs, %lld draws, each logged once\n", count, static_cast<long long>(last - first + 1));
+    return failures == 0 ? 0 : 1;
+}
+
 int timedRun(const Text& count)
 {
     if (!attach())
@@ -796,6 +853,8 @@ int main(int argc, char** argv)
         return walk(std::string(argument) == "panel");
     if (command == "session")
         return session();
+    if (command == "runs")
+        return runs(std::atoi(argument));
     if (command == "timed-run")
         return timedRun(argument);
     if (command == "start-run")

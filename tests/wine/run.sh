@@ -227,6 +227,7 @@ test_build() {
   launch "$app"
   drive walk full
   drive session
+  drive runs 150
   drive timed-run 100 | tee "$work/timed-run-$build.txt"
   screenshot window
   drive drag full
