@@ -151,10 +151,10 @@ measured = {line.split("\t")[1] for line in open(rows, encoding="utf-8") if "\t"
 platforms = [q for p in platforms
              for q in ([b for b in ("wine-win32", "wine-x64") if b in measured] if p == "wine" else [p])]
 figures = [
-    ("pacing", "wall time of a 200-draw run, five groups / (200 x 10 ms)", "<= 1.05"),
+    ("pacing", "wall time of a 200-draw run, five groups / (200 x 10 ms)", "<= 1.05 (Windows 1.3)"),
     ("flat", "time per draw with 100,000 log lines / with an empty log", "<= 1.2"),
     ("respond", "click on stop to caption, 99th percentile (ms)", "<= 16"),
-    ("startup", "start to window shown, local HTTPS update host / bare window", "<= 1.3"),
+    ("startup", "start to window shown, local HTTPS update host / bare window", "<= 1.3 (Windows 2.0)"),
     ("startup-in-process", "the same, update check answered in-process / bare window", "(context)"),
     ("memory", "resident growth for 100,000 log lines / bytes of the text", "<= 4 (aim)"),
     ("fill", "microseconds per log line appended on the UI thread (context)", "-"),

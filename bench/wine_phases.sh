@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up's phases of tavrelle-x64.exe under wine64: a build configured
+# Start-up's phases of a Windows build under Wine (tavrelle-x64.exe under
+# wine64 by default; WINE_BUILD=win32 for tavrelle.exe): a build configured
 # with TAVRELLE_STARTUP_PHASES=ON (its update address on the local HTTPS
 # host bench/run.sh keeps, build/bench/update-port), started RUNS times in
 # the prefix bench/wine.sh prepared, each run ended once its first paint is
@@ -9,17 +10,19 @@
 # mark before it on the same thread (the fetch's marks begin "fetch:"), and
 # the controls that took longest to make (the first of each font size
 # creates that font).
-#   DISPLAY=:N bench/wine_phases.sh [RUNS]     (after bench/run.sh with wine)
+#   DISPLAY=:N [WINE_BUILD=win32|x64] bench/wine_phases.sh [RUNS]
+#   (after bench/run.sh has measured that build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-8}"
 build="$root/build/bench"
-work="$build/wine/x64"
+wine_build="${WINE_BUILD:-x64}"
+work="$build/wine/$wine_build"
 port="$(cat "$build/update-port")"
 [ -f "$work/prefix-ready" ] || { echo "wine_phases: run bench/run.sh with the wine platform first" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "wine_phases: no DISPLAY" >&2; exit 1; }
 source "$root/tests/wine/builds.sh"
-use_windows_build x64
+use_windows_build "$wine_build"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 
@@ -31,10 +34,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-TAVRELLE_NO_DIST=1 "$root/scripts/build-windows.sh" --arch x64 "$root/build/phases" \
+TAVRELLE_NO_DIST=1 "$root/scripts/build-windows.sh" --arch "$wine_build" "$root/build/phases" \
     "-DTAVRELLE_UPDATE_URL=https://localhost:$port/%E6%9B%B4%E6%96%B0%E7%89%88%E6%9C%AC.txt" \
     -DTAVRELLE_STARTUP_PHASES=ON >/dev/null
-exe="$root/build/phases/x64/src/tavrelle-x64.exe"
+exe="$root/build/phases/$wine_build/src/$program"
 python3 "$root/scripts/update_host.py" --port "$port" --cert "$build/tls/host.pem" --key "$build/tls/host.key" \
     --root "$root/data" >"$work/phases-host.log" 2>&1 &
 host=$!
