@@ -33,7 +33,6 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -554,6 +553,57 @@ bool runAndWait(std::int32_t count, DWORD timeoutMs)
     return waitFor([&] { return period() >= last && idle(); }, timeoutMs);
 }
 
+// Waits until the period stands still for stillMs (a run has ended) and
+// returns it; -1 when it never did within timeoutMs.
+std::int64_t settledPeriod(DWORD stillMs, double timeoutMs)
+{
+    std::int64_t last = period();
+    DWORD since = GetTickCount();
+    const bool settled = waitFor(
+        [&] {
+            const std::int64_t now = period();
+            if (now != last) {
+                last = now;
+                since = GetTickCount();
+            }
+            return GetTickCount() - since >= stillMs;
+        },
+        timeoutMs);
+    return settled ? last : -1;
+}
+
+// What the log holds from period `first` on, each line checked: every line
+// in form, the draw lines numbered one after another from `first`, each
+// prize line in the period of the draw line that follows it.
+struct LogTally {
+    std::int64_t lastPeriod = 0; // of the last draw line; first - 1 when none
+    std::int64_t prizeLines = 0;
+    std::vector<Text> lastDraw;
+};
+
+LogTally checkLog(std::int64_t first)
+{
+    LogTally tally;
+    std::int64_t expected = first;
+    for (const Text& line : logLines()) {
+        std::int64_t number = 0;
+        std::vector<Text> ticket;
+        Text rest;
+        check(parseLine(line, number, ticket, rest), "log line in form: " + shown(line));
+        if (rest.empty()) { // the draw line closes each period
+            check(number == expected, "draw line of period " + std::to_string(expected) + ": " + shown(line));
+            expected = number + 1;
+            tally.lastDraw = ticket;
+        } else {
+            check(number == expected && rest.compare(0, 2, "第") == 0 && rest.find("组,") != Text::npos,
+                  "prize line: " + shown(line));
+            ++tally.prizeLines;
+        }
+    }
+    tally.lastPeriod = expected - 1;
+    return tally;
+}
+
 int session()
 {
     if (!attach())
@@ -593,26 +643,10 @@ int session()
     const auto row = texts(drawRow);
     check(isTicket({row[0], row[1], row[2], row[3], row[4], row[5], row[6]}), "draw row holds a ticket " + joined(row));
 
-    std::int64_t expected = 1;
-    std::int64_t prizeLines = 0;
-    std::vector<Text> lastDraw;
-    for (const Text& line : logLines()) {
-        std::int64_t number = 0;
-        std::vector<Text> ticket;
-        Text rest;
-        check(parseLine(line, number, ticket, rest), "log line in form: " + shown(line));
-        if (rest.empty()) { // the draw line closes each period
-            check(number == expected, "draw line of period " + std::to_string(expected) + ": " + shown(line));
-            ++expected;
-            lastDraw = ticket;
-        } else {
-            check(number == expected && rest.compare(0, 2, "第") == 0 && rest.find("组,") != Text::npos,
-                  "prize line: " + shown(line));
-            ++prizeLines;
-        }
-    }
-    check(expected == 6, "five draw lines");
-    check(lastDraw == row, "the last draw line shows the draw row");
+    const LogTally tally = checkLog(1);
+    const std::int64_t prizeLines = tally.prizeLines;
+    check(tally.lastPeriod == 5, "five draw lines");
+    check(tally.lastDraw == row, "the last draw line shows the draw row");
     std::int64_t wins = 0;
     for (ControlId id : levelLabels)
         wins += textToWhole(textOf(id));
@@ -657,19 +691,8 @@ int session()
     check(idle(), "the stop button gives the caption back at once");
     const std::int64_t atStop = period();
     // The run has ended once the period stands still for a second.
-    std::int64_t after = atStop;
-    DWORD still = GetTickCount();
-    const bool settled = waitFor(
-        [&] {
-            const std::int64_t now = period();
-            if (now != after) {
-                after = now;
-                still = GetTickCount();
-            }
-            return GetTickCount() - still >= 1000;
-        },
-        15000);
-    check(settled, "the stopped run ends");
+    const std::int64_t after = settledPeriod(1000, 15000);
+    check(after >= 0, "the stopped run ends");
     check(after >= atStop && after <= atStop + 1,
           "at most one draw after the stop (" + std::to_string(after - atStop) + ")");
     typeInto(编辑框1开奖, "100");
@@ -692,11 +715,11 @@ int runs(std::int32_t count)
             check(false, "the program ended during run " + std::to_string(i));
             return 1;
         }
-        const std::int64_t before = period();
         if (i % 2 != 0) {
             check(runAndWait(2, 30000), "run " + std::to_string(i) + " of 2 draws ends");
             continue;
         }
+        const std::int64_t before = period();
         typeInto(编辑框1开奖, "100000");
         click(按钮1开奖);
         check(waitFor([&] { return period() > before; }, 30000), "run " + std::to_string(i) + " draws");
@@ -706,27 +729,11 @@ int runs(std::int32_t count)
     if (failures != 0)
         return 1;
     // A stopped run may still make the draw it was in.
-    std::int64_t last = period();
-    waitFor(
-        [&] {
-            Sleep(300);
-            const std::int64_t now = period();
-            return std::exchange(last, now) == now;
-        },
-        10000);
-    std::int64_t expected = first;
-    for (const Text& line : logLines()) {
-        std::int64_t number = 0;
-        std::vector<Text> ticket;
-        Text rest;
-        check(parseLine(line, number, ticket, rest), "log line in form: " + shown(line));
-        if (rest.empty()) {
-            check(number == expected, "draw line of period " + std::to_string(expected) + ": " + shown(line));
-            expected = number + 1;
-        }
-    }
-    check(expected - 1 == last, "the draw lines end at the period shown (" + std::to_string(expected - 1) +
-                                    " against " + std::to_string(last) + ")");
+    const std::int64_t last = settledPeriod(300, 10000);
+    check(last >= first, "the last run ends");
+    const std::int64_t logged = checkLog(first).lastPeriod;
+    check(logged == last, "the draw lines end at the period shown (" + std::to_string(logged) + " against " +
+                              std::to_string(last) + ")");
     typeInto(编辑框1开奖, "100");
     std::printf("%d runs, %lld draws, each logged once\n", count, static_cast<long long>(last - first + 1));
     return failures == 0 ? 0 : 1;
