@@ -28,7 +28,6 @@ source "$root/tests/wine/builds.sh"
 use_windows_build "$build"
 [ -x "$loader" ] || skip "no $loader"
 command -v "$cross-g++-posix" >/dev/null || skip "no MinGW-w64 cross compiler for $build"
-winpath() { "$loader" winepath.exe -w "$1" 2>/dev/null | tr -d '\r'; }
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY

@@ -60,3 +60,11 @@ use_windows_build() {
     export WINELOADER="$loader64"
   fi
 }
+
+# The Windows name of a file, worked out without starting Wine: a prefix
+# maps drive Z: to / (a winepath.exe that failed once gave an empty name).
+winpath() {
+  local absolute
+  absolute="$(realpath -m "$1")"
+  printf 'Z:%s\n' "${absolute//\//\\}"
+}

@@ -160,7 +160,6 @@ build="" loader="" cross="" program="" driver="" app="" shipped=""
 
 # Runs the driver; its own output (and FAIL lines) stay on the console.
 drive() { timeout 180 "$loader" "$driver" "$@"; }
-winpath() { "$loader" winepath.exe -w "$1" 2>/dev/null | tr -d '\r'; }
 
 app_pid=""
 # Starts a program and waits for its window; Wine rarely hangs on a cold
@@ -214,6 +213,7 @@ test_build() {
     timeout 120 wineserver -w || true
     [[ -f "$WINEPREFIX/system.reg" ]] || fail_with_log "wineboot made no prefix" "$work/logs/wineboot-$build.log"
   fi
+  [[ "$(readlink "$WINEPREFIX/dosdevices/z:")" == / ]] || fail "the Wine prefix does not map Z: to /"
   # Chinese texts in a CJK font (without these, boxes), and a frame that Wine
   # draws itself, since Xvfb has no window manager.
   python3 "$root/tests/wine/fonts_reg.py" "$work/fonts.reg"
