@@ -64,9 +64,17 @@ void attach()
         fail("no Tavrelle window with all its controls");
 }
 
+// The caption and the period are polled every millisecond or so, so they
+// are read from what the window manager keeps: a WM_GETTEXT would make the
+// program's user-interface thread answer each look and slow what is timed.
 bool captionIs(const Text& caption)
 {
-    return textOf(按钮1开奖) == caption;
+    return probe::storedTextOf(按钮1开奖) == caption;
+}
+
+std::int64_t polledPeriod()
+{
+    return probe::storedPeriod();
 }
 
 // Looks every millisecond or so until condition holds.
@@ -81,11 +89,11 @@ void waitIdle()
 {
     if (!waitFor([] { return captionIs("开桨"); }, 60000))
         fail("the run never ended");
-    std::int64_t last = period();
+    std::int64_t last = polledPeriod();
     double steady = nowMs();
     waitFor(
         [&] {
-            const std::int64_t now = period();
+            const std::int64_t now = polledPeriod();
             if (now != last) {
                 last = now;
                 steady = nowMs();
@@ -310,7 +318,7 @@ int respond(int clicks)
         waitIdle();
         const std::int64_t first = period();
         send(hwnd(按钮1开奖), BM_CLICK, 0, 0);
-        if (!waitFor([&] { return captionIs("开桨中") && period() > first; }, 10000))
+        if (!waitFor([&] { return captionIs("开桨中") && polledPeriod() > first; }, 10000))
             fail("the run did not start");
         Sleep(random() % 40);
         // The click goes through the window's queue, as a real one does.

@@ -751,6 +751,9 @@ int timedRun(const Text& count)
     QueryPerformanceCounter(&end);
     check(finished, "the timed run ends");
     check(period() - first == textToInt(count), "the timed run made every draw");
+    // The benchmarks poll these without a message to the program.
+    check(probe::storedPeriod() == period() && probe::storedTextOf(按钮1开奖) == textOf(按钮1开奖),
+          "the caption and the period as the window manager keeps them");
     const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("%s draws with five groups: %.0f ms\n", count.c_str(), ms);
     return failures == 0 ? 0 : 1;

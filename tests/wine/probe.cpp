@@ -5,6 +5,7 @@
 
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -97,18 +98,39 @@ Text textOf(ControlId id)
     return fromWide(text);
 }
 
+Text storedTextOf(ControlId id)
+{
+    std::wstring text(256, L'\0');
+    const int copied = InternalGetWindowText(hwnd(id), text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return fromWide(text);
+}
+
 void setText(ControlId id, const Text& text, UINT timeoutMs)
 {
     const std::wstring wide = toWide(text);
     send(hwnd(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()), timeoutMs);
 }
 
-std::int64_t period()
+namespace {
+
+std::int64_t periodIn(const Text& label)
 {
-    const Text label = textOf(透明标签1期数);
     if (label.size() < 4 || label.compare(0, 2, "第") != 0)
         return 0;
     return textToWhole(label.substr(2));
+}
+
+} // namespace
+
+std::int64_t period()
+{
+    return periodIn(textOf(透明标签1期数));
+}
+
+std::int64_t storedPeriod()
+{
+    return periodIn(storedTextOf(透明标签1期数));
 }
 
 double nowMs()

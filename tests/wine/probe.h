@@ -35,10 +35,17 @@ int controlOf(HWND child);
 LRESULT send(HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs = 20000);
 // The live text, as the control itself answers WM_GETTEXT.
 Text textOf(ControlId id);
+// The text the window manager keeps for the window, read without a message
+// to the program (InternalGetWindowText), so that polling it takes none of
+// the program's time. Buttons and labels keep theirs there; edit boxes may
+// not.
+Text storedTextOf(ControlId id);
 // WM_SETTEXT, as a user's tool types; a long log may take a while.
 void setText(ControlId id, const Text& text, UINT timeoutMs = 180000);
-// The number in the period label ("第N期"), 0 when it has another form.
+// The number in the period label ("第N期"), 0 when it has another form;
+// storedPeriod reads the label as storedTextOf does.
 std::int64_t period();
+std::int64_t storedPeriod();
 
 double nowMs();
 // Looks every pollMs until condition holds; false after timeoutMs.
