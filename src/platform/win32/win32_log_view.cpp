@@ -214,7 +214,9 @@ bool sameThumb(const SCROLLBARINFO& a, const SCROLLBARINFO& b)
 
 // The bar takes the new range at once but is painted with the rest, when
 // the thread is idle, and only when its thumb moved: in a long log an
-// append moves it by less than a pixel.
+// append moves it by less than a pixel. Only the bar is invalidated: the
+// whole window would repaint every row in view as well, at each append to
+// a short log, whose thumb moves every time.
 void updateScrollBar(View& view)
 {
     SCROLLINFO bar{};
@@ -230,8 +232,18 @@ void updateScrollBar(View& view)
     SCROLLBARINFO after = before;
     const bool known = GetScrollBarInfo(view.window, OBJID_VSCROLL, &before) != 0;
     SetScrollInfo(view.window, SB_VERT, &bar, FALSE);
-    if (!known || !GetScrollBarInfo(view.window, OBJID_VSCROLL, &after) || !sameThumb(before, after))
+    const bool read = known && GetScrollBarInfo(view.window, OBJID_VSCROLL, &after) != 0;
+    if (read && sameThumb(before, after))
+        return;
+    if (!read) {
         RedrawWindow(view.window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        return;
+    }
+    // RedrawWindow takes client coordinates; the bar lies in the frame,
+    // beside the client area.
+    RECT area = after.rcScrollBar;
+    MapWindowPoints(nullptr, view.window, reinterpret_cast<POINT*>(&area), 2);
+    RedrawWindow(view.window, &area, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 // Moves the view to a row: the pixels still in view move, and only the
