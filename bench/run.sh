@@ -152,6 +152,7 @@ platforms = [q for p in platforms
              for q in ([b for b in ("wine-win32", "wine-x64") if b in measured] if p == "wine" else [p])]
 figures = [
     ("pacing", "wall time of a 200-draw run, five groups / (200 x 10 ms)", "<= 1.05 (Windows 1.3)"),
+    ("pacing-one-core", "Windows: the same runs with wineserver and the program on one core", "(context)"),
     ("flat", "time per draw with 100,000 log lines / with an empty log", "<= 1.2"),
     ("respond", "click on stop to caption, 99th percentile (ms)", "<= 16"),
     ("startup", "start to window shown, local HTTPS update host / bare window", "<= 1.3 (Windows 2.0)"),

@@ -100,8 +100,8 @@ find_app() {
     done
     echo "$best"
 }
-timeout 60 bash -c "until DISPLAY=$DISPLAY xdotool search --name '^Tavrelle\$' >/dev/null 2>&1; do sleep 0.2; done" ||
-    skip "the window did not show"
+wait_window() { timeout 60 bash -c "until DISPLAY=$DISPLAY xdotool search --name '^Tavrelle\$' >/dev/null 2>&1; do sleep 0.2; done"; }
+wait_window || skip "the window did not show"
 sleep 1
 app_pid="$(find_app)"
 
@@ -132,3 +132,23 @@ for figure in pacing respond flat; do
 done
 
 drive close >/dev/null 2>&1 || true
+
+# --- pacing again, wineserver and the program on one core -------------------------
+# Every Wine call is a round trip to wineserver. On a virtual machine a
+# wake-up from one core to another can cost tens of microseconds, so the
+# figure above depends on where the scheduler puts the two; held to one core
+# (the driver on another), the runs show what the program itself costs.
+if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null; then
+    say "pacing on one core"
+    timeout 20 wineserver -k >/dev/null 2>&1 || true
+    timeout -k 10 600 taskset -c 0 "$loader" "$app" >"$work/app-one-core.log" 2>&1 &
+    if wait_window; then
+        sleep 1
+        taskset -c 1 timeout 240 "$loader" "$driver" pacing "$pacing_reps" >"$work/pacing-one-core.out" 2>&1 ||
+            record pacing-one-core failed "$(grep -m1 FAIL "$work/pacing-one-core.out" || true)"
+        sed 's/^RESULT\tpacing\t/RESULT\tpacing-one-core\t/' "$work/pacing-one-core.out" | collect
+        drive close >/dev/null 2>&1 || true
+    else
+        record pacing-one-core failed "the window did not show"
+    fi
+fi
