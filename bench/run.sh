@@ -154,6 +154,7 @@ figures = [
     ("pacing", "wall time of a 200-draw run, five groups / (200 x 10 ms)", "<= 1.05 (Windows 1.3)"),
     ("pacing-one-core", "Windows: the same runs with wineserver and the program on one core", "(context)"),
     ("flat", "time per draw with 100,000 log lines / with an empty log", "<= 1.2"),
+    ("flat-one-core", "Windows: the same runs with wineserver and the program on one core", "(context)"),
     ("respond", "click on stop to caption, 99th percentile (ms)", "<= 16"),
     ("startup", "start to window shown, local HTTPS update host / bare window", "<= 1.3 (Windows 2.0)"),
     ("startup-in-process", "the same, update check answered in-process / bare window", "(context)"),

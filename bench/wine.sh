@@ -14,7 +14,7 @@ build="$1" results="$2" port="$3" tls="$4"
 work="$root/build/bench/wine/$build"
 mkdir -p "$work"
 quick="${QUICK:-0}"
-if [ "$quick" = 1 ]; then pacing_reps=2 flat_reps=1 clicks=60 startup_reps=4; else pacing_reps=4 flat_reps=2 clicks=100 startup_reps=6; fi
+if [ "$quick" = 1 ]; then pacing_reps=2 flat_reps=2 clicks=60 startup_reps=4; else pacing_reps=4 flat_reps=4 clicks=100 startup_reps=6; fi
 
 say() { echo "bench: wine-$build: $*" >&2; }
 record() { printf '%s\twine-%s\t%s\t%s\n' "$1" "$build" "$2" "$3" >>"$results"; }
@@ -133,22 +133,26 @@ done
 
 drive close >/dev/null 2>&1 || true
 
-# --- pacing again, wineserver and the program on one core -------------------------
+# --- pacing and flat draws again, wineserver and the program on one core ----------
 # Every Wine call is a round trip to wineserver. On a virtual machine a
 # wake-up from one core to another can cost tens of microseconds, so the
 # figure above depends on where the scheduler puts the two; held to one core
 # (the driver on another), the runs show what the program itself costs.
 if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null; then
-    say "pacing on one core"
+    say "pacing and flat draws on one core"
     timeout 20 wineserver -k >/dev/null 2>&1 || true
     timeout -k 10 600 taskset -c 0 "$loader" "$app" >"$work/app-one-core.log" 2>&1 &
     if wait_window; then
         sleep 1
-        taskset -c 1 timeout 240 "$loader" "$driver" pacing "$pacing_reps" >"$work/pacing-one-core.out" 2>&1 ||
-            record pacing-one-core failed "$(grep -m1 FAIL "$work/pacing-one-core.out" || true)"
-        sed 's/^RESULT\tpacing\t/RESULT\tpacing-one-core\t/' "$work/pacing-one-core.out" | collect
+        for figure in pacing flat; do
+            case $figure in pacing) n=$pacing_reps ;; flat) n=$flat_reps ;; esac
+            taskset -c 1 timeout 240 "$loader" "$driver" "$figure" "$n" >"$work/$figure-one-core.out" 2>&1 ||
+                record "$figure-one-core" failed "$(grep -m1 FAIL "$work/$figure-one-core.out" || true)"
+            sed -n "s/^RESULT\t$figure\t/RESULT\t$figure-one-core\t/p" "$work/$figure-one-core.out" | collect
+        done
         drive close >/dev/null 2>&1 || true
     else
         record pacing-one-core failed "the window did not show"
+        record flat-one-core failed "the window did not show"
     fi
 fi

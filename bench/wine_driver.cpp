@@ -277,7 +277,7 @@ int flat(int reps)
 {
     attach();
     tickAll();
-    std::vector<double> ratios, emptyDraws, fullDraws;
+    std::vector<double> emptyDraws, fullDraws;
     std::string emptyCosts, fullCosts;
     for (int r = 0; r < reps; ++r) {
         double empty = -1, loaded = -1;
@@ -293,11 +293,14 @@ int flat(int reps)
             continue;
         emptyDraws.push_back((empty - 2000) / 200);
         fullDraws.push_back((loaded - 2000) / 200);
-        ratios.push_back((loaded - 2000) / (empty - 2000));
     }
+    if (emptyDraws.empty())
+        fail("no pair of runs made every draw");
     setText(编辑框1输出, "");
     result("append-cost", 0, "one log append with 100,000 lines: " + fullCosts + "; empty log: " + emptyCosts);
-    result("flat", median(ratios),
+    // A ratio of medians: under Wine one run in a few is slow for reasons
+    // of the machine, and a ratio of two single runs would carry it whole.
+    result("flat", median(fullDraws) / median(emptyDraws),
            format("per draw beyond the pause %.2f ms with 100,000 lines, %.2f ms empty (runs of 200)",
                   median(fullDraws), median(emptyDraws)));
     return 0;
