@@ -65,16 +65,12 @@ void attach()
 }
 
 // The caption and the period are polled every millisecond or so, so they
-// are read from what the window manager keeps: a WM_GETTEXT would make the
-// program's user-interface thread answer each look and slow what is timed.
+// are read from what the window manager keeps (storedTextOf, storedPeriod):
+// a WM_GETTEXT would make the program's user-interface thread answer each
+// look and slow what is timed.
 bool captionIs(const Text& caption)
 {
     return probe::storedTextOf(按钮1开奖) == caption;
-}
-
-std::int64_t polledPeriod()
-{
-    return probe::storedPeriod();
 }
 
 // Looks every millisecond or so until condition holds.
@@ -89,18 +85,7 @@ void waitIdle()
 {
     if (!waitFor([] { return captionIs("开桨"); }, 60000))
         fail("the run never ended");
-    std::int64_t last = polledPeriod();
-    double steady = nowMs();
-    waitFor(
-        [&] {
-            const std::int64_t now = polledPeriod();
-            if (now != last) {
-                last = now;
-                steady = nowMs();
-            }
-            return nowMs() - steady > 60;
-        },
-        30000);
+    probe::settledPeriod(probe::storedPeriod, 60, 30000, 1);
 }
 
 void tickAll()
@@ -321,7 +306,7 @@ int respond(int clicks)
         waitIdle();
         const std::int64_t first = period();
         send(hwnd(按钮1开奖), BM_CLICK, 0, 0);
-        if (!waitFor([&] { return captionIs("开桨中") && polledPeriod() > first; }, 10000))
+        if (!waitFor([&] { return captionIs("开桨中") && probe::storedPeriod() > first; }, 10000))
             fail("the run did not start");
         Sleep(random() % 40);
         // The click goes through the window's queue, as a real one does.

@@ -555,21 +555,9 @@ bool runAndWait(std::int32_t count, DWORD timeoutMs)
 
 // Waits until the period stands still for stillMs (a run has ended) and
 // returns it; -1 when it never did within timeoutMs.
-std::int64_t settledPeriod(DWORD stillMs, double timeoutMs)
+std::int64_t settledPeriod(double stillMs, double timeoutMs)
 {
-    std::int64_t last = period();
-    DWORD since = GetTickCount();
-    const bool settled = waitFor(
-        [&] {
-            const std::int64_t now = period();
-            if (now != last) {
-                last = now;
-                since = GetTickCount();
-            }
-            return GetTickCount() - since >= stillMs;
-        },
-        timeoutMs);
-    return settled ? last : -1;
+    return probe::settledPeriod(period, stillMs, timeoutMs, 20);
 }
 
 // What the log holds from period `first` on, each line checked: every line

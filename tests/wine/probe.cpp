@@ -133,6 +133,23 @@ std::int64_t storedPeriod()
     return periodIn(storedTextOf(透明标签1期数));
 }
 
+std::int64_t settledPeriod(std::int64_t (*read)(), double stillMs, double timeoutMs, DWORD pollMs)
+{
+    std::int64_t last = read();
+    double since = nowMs();
+    const bool settled = waitFor(
+        [&] {
+            const std::int64_t now = read();
+            if (now != last) {
+                last = now;
+                since = nowMs();
+            }
+            return nowMs() - since >= stillMs;
+        },
+        timeoutMs, pollMs);
+    return settled ? last : -1;
+}
+
 double nowMs()
 {
     static const LARGE_INTEGER frequency = [] {

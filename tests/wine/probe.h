@@ -47,6 +47,11 @@ void setText(ControlId id, const Text& text, UINT timeoutMs = 180000);
 std::int64_t period();
 std::int64_t storedPeriod();
 
+// Waits until the period, read by `read` every pollMs, stands still for
+// stillMs (a run has ended) and returns it; -1 when it never did within
+// timeoutMs.
+std::int64_t settledPeriod(std::int64_t (*read)(), double stillMs, double timeoutMs, DWORD pollMs);
+
 double nowMs();
 // Looks every pollMs until condition holds; false after timeoutMs.
 template <typename Condition>

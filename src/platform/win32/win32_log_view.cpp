@@ -235,15 +235,11 @@ void updateScrollBar(View& view)
     const bool read = known && GetScrollBarInfo(view.window, OBJID_VSCROLL, &after) != 0;
     if (read && sameThumb(before, after))
         return;
-    if (!read) {
-        RedrawWindow(view.window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
-        return;
-    }
     // RedrawWindow takes client coordinates; the bar lies in the frame,
-    // beside the client area.
+    // beside the client area. Unread, the whole window is repainted.
     RECT area = after.rcScrollBar;
     MapWindowPoints(nullptr, view.window, reinterpret_cast<POINT*>(&area), 2);
-    RedrawWindow(view.window, &area, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+    RedrawWindow(view.window, read ? &area : nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 // Moves the view to a row: the pixels still in view move, and only the
