@@ -66,14 +66,10 @@ bin="$build/bench"
 # --- a private X display (70-79) ---------------------------------------------
 display=""
 if [[ " $platforms " == *" xcb "* || " $platforms " == *" wine "* ]]; then
-    for n in $(seq 70 79); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        pids+=($!)
-        for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then display=":$n"; break; fi
-    done
-    [ -n "$display" ] || { echo "bench: no free X display in :70-:79" >&2; exit 1; }
+    source "$root/scripts/xvfb.sh"
+    start_xvfb 70 79 || { echo "bench: no free X display in :70-:79" >&2; exit 1; }
+    pids+=("$xvfb_pid")
+    display="$xvfb_display"
 fi
 
 # --- run -------------------------------------------------------------------

@@ -25,15 +25,10 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 80 89); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
-        if xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=":$n"; break; fi
-        kill "$xvfb" 2>/dev/null || true; xvfb=""
-    done
-    [ -n "${DISPLAY:-}" ] || { echo "wine_logbox: no free X display in :80-:89" >&2; exit 1; }
+    source "$root/scripts/xvfb.sh"
+    start_xvfb 80 89 || { echo "wine_logbox: no free X display in :80-:89" >&2; exit 1; }
+    xvfb="$xvfb_pid"
+    export DISPLAY="$xvfb_display"
 fi
 
 exe="$work/wine_logbox.exe"

@@ -5,7 +5,8 @@
 # file from data/ there, and starts the program. With no display it runs
 # under Xvfb and saves a screenshot of the window whose path it prints.
 #   scripts/run.sh [UPDATE_FILE]   serve UPDATE_FILE instead of data/'s file
-# XVFB_DISPLAY=N picks the Xvfb display number (default: a random one).
+# XVFB_DISPLAY=N picks the Xvfb display number (default: the first free one
+# from :90 to :189).
 # SCREENSHOT_DRAW=1 presses 开桨 under Xvfb first, so that the screenshot
 # shows a run of the default 100 draws (docs/screenshot.png is made so).
 set -euo pipefail
@@ -60,10 +61,13 @@ if [[ -n "${DISPLAY:-}" ]]; then
 fi
 
 mkdir -p out
-display=":${XVFB_DISPLAY:-$((90 + RANDOM % 100))}"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/xvfb.sh
+if ! start_xvfb "${XVFB_DISPLAY:-90}" "${XVFB_DISPLAY:-189}"; then
+  echo "No Xvfb display could start (tried :${XVFB_DISPLAY:-90 to :189})." >&2
+  exit 1
+fi
+pids+=("$xvfb_pid")
+display="$xvfb_display"
 DISPLAY="$display" "$app" &
 pids+=($!)
 window=""

@@ -161,24 +161,11 @@ logged user in_root useradd --create-home --shell /bin/sh player
 in_root install -d -o player -g player -m 700 /tmp/runtime-player
 
 # --- Start it --------------------------------------------------------------------
-# The first free display from :70 to :79; one that another X server takes
-# at the same moment makes this one end, and the next is tried.
-display=""
-for n in $(seq 70 79); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/logs/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    [[ -S /tmp/.X11-unix/X$n ]] && display="$n" && break
-    sleep 0.1
-  done
-  [[ -n "$display" ]] && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n "$display" ]] || fail "no Xvfb display from :70 to :79 could start: $(cat "$work/logs/xvfb.log" 2>/dev/null)"
+# The first free display from :70 to :79.
+source scripts/xvfb.sh
+start_xvfb 70 79 "$work/logs/xvfb.log" ||
+  fail "no Xvfb display from :70 to :79 could start: $(cat "$work/logs/xvfb.log" 2>/dev/null)"
+display="${xvfb_display#:}"
 # The display's socket reaches into the root.
 mkdir -p "$target/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$target/tmp/.X11-unix"
@@ -203,7 +190,10 @@ if [[ -z "$window" ]]; then
   status=0
   wait "$app_pid" || status=$?
   app_pid=""
-  fail "tavrelle ended with status $status before its window showed: $(cat "$work/logs/tavrelle.log")"
+  server="the X server on :$display still answers"
+  xdpyinfo -display ":$display" >/dev/null 2>&1 ||
+    server="the X server on :$display does not answer: $(tail -n 5 "$work/logs/xvfb.log")"
+  fail "tavrelle ended with status $status before its window showed ($server): $(cat "$work/logs/tavrelle.log")"
 fi
 sleep 1 # the first paint
 import -window "$window" "$work/window.png" 2>/dev/null || true

@@ -14,20 +14,21 @@ dead=1
 while [[ -e "/tmp/.X11-unix/X$dead" || -e "/tmp/.X$dead-lock" ]]; do dead=$((dead + 1)); done
 
 # name | environment given to the program (beyond the three variables unset)
+#      | what the line says of it
 cases=(
-  "neither variable|"
-  "empty variables|DISPLAY= WAYLAND_DISPLAY="
-  "a display nobody serves|DISPLAY=:$dead"
-  "a Wayland socket that is not there|WAYLAND_DISPLAY=tavrelle-no-such-socket XDG_RUNTIME_DIR=$scratch"
+  "neither variable||needs a graphical display"
+  "empty variables|DISPLAY= WAYLAND_DISPLAY=|needs a graphical display"
+  "a display nobody serves|DISPLAY=:$dead|cannot open the display DISPLAY=:$dead:"
+  "a Wayland socket that is not there|WAYLAND_DISPLAY=tavrelle-no-such-socket XDG_RUNTIME_DIR=$scratch|cannot open the display WAYLAND_DISPLAY=tavrelle-no-such-socket:"
 )
 for row in "${cases[@]}"; do
-  name="${row%%|*}"
-  read -r -a extra <<<"${row#*|}"
+  IFS='|' read -r name environment says <<<"$row"
+  read -r -a extra <<<"$environment"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${extra[@]}" \
     timeout 60 "$program" >"$scratch/out" 2>"$scratch/err"
   status=$?
   lines="$(wc -l <"$scratch/err")"
-  if [[ $status -ne 1 || $lines -ne 1 ]] || ! grep -q 'WAYLAND_DISPLAY' "$scratch/err" \
+  if [[ $status -ne 1 || $lines -ne 1 ]] || ! grep -qF "$says" "$scratch/err" || ! grep -q 'WAYLAND_DISPLAY' "$scratch/err" \
      || ! grep -qE '(^|[^_])DISPLAY' "$scratch/err"; then
     echo "FAIL $name: status $status, $lines lines on stderr:" >&2
     cat "$scratch/err" >&2

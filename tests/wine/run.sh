@@ -112,10 +112,10 @@ build_driver() {
 }
 
 # --- Display, authority, host ------------------------------------------------------
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/logs/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-[[ -e /tmp/.X11-unix/X$display ]] || fail_with_log "Xvfb did not start on :$display" "$work/logs/xvfb.log"
+source scripts/xvfb.sh
+start_xvfb "$display" "$display" "$work/logs/xvfb.log" ||
+  fail_with_log "Xvfb did not start on :$display" "$work/logs/xvfb.log"
+pids+=("$xvfb_pid")
 
 logged make-ca scripts/make_test_ca.sh "$work/tls" host localhost 127.0.0.1
 logged make-ca-untrusted scripts/make_test_ca.sh "$work/tls-untrusted" host localhost 127.0.0.1

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -89,21 +90,41 @@ struct UiCall {
     }
 };
 
-// Without a display Qt prints a list of platform plugins and aborts. A user
-// gets one line saying what is missing and status 1 instead.
-[[noreturn]] void noDisplay()
-{
-    std::fputs("tavrelle: needs a graphical display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) "
-               "to one that is running\n",
-               stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 bool hasValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
+}
+
+// "NAME=value" for a variable that is set, kept to one printable line.
+std::string named(const char* name)
+{
+    std::string shown = std::string(name) + '=' + std::getenv(name);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return shown;
+}
+
+// Without a display Qt prints a list of platform plugins and aborts. A user
+// gets one line saying what is missing, or which display could not be
+// opened, and status 1 instead.
+[[noreturn]] void noDisplay()
+{
+    std::string line = "tavrelle: ";
+    if (!hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
+        line += "needs a graphical display";
+    } else {
+        line += "cannot open the display ";
+        if (hasValue("DISPLAY"))
+            line += named("DISPLAY") + (hasValue("WAYLAND_DISPLAY") ? " or " : "");
+        if (hasValue("WAYLAND_DISPLAY"))
+            line += named("WAYLAND_DISPLAY");
+    }
+    line += ": set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) to one that is running\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 // While Qt opens the display, its messages wait here: when it cannot, they
