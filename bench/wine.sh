@@ -75,6 +75,21 @@ fi
 
 drive() { timeout 240 "$loader" "$driver" "$@"; }
 collect() { tr -d '\r' | grep $'^RESULT' | while IFS=$'\t' read -r _ figure value context; do record "$figure" "$value" "$context"; done; }
+# measure FIGURE [SUFFIX [PREFIX...]]: the driver's run of FIGURE, with its
+# repetitions from above and PREFIX (such as taskset -c 1) before it. With a
+# SUFFIX, only the figure's own row is kept, as FIGURE-SUFFIX.
+measure() {
+    local figure="$1" name="$1${2:+-$2}" n
+    shift $(( $# < 2 ? $# : 2 ))
+    case $figure in pacing) n=$pacing_reps ;; respond) n=$clicks ;; flat) n=$flat_reps ;; esac
+    "$@" timeout 240 "$loader" "$driver" "$figure" "$n" >"$work/$name.out" 2>&1 ||
+        record "$name" failed "$(grep -m1 FAIL "$work/$name.out" || true)"
+    if [ "$name" = "$figure" ]; then
+        collect <"$work/$name.out"
+    else
+        sed -n "s/^RESULT\t$figure\t/RESULT\t$name\t/p" "$work/$name.out" | collect
+    fi
+}
 
 # --- start-up -------------------------------------------------------------------
 say "start-up"
@@ -126,9 +141,7 @@ drive clear-log >/dev/null 2>&1 || true
 
 for figure in pacing respond flat; do
     say "$figure"
-    case $figure in pacing) n=$pacing_reps ;; respond) n=$clicks ;; flat) n=$flat_reps ;; esac
-    drive "$figure" "$n" >"$work/$figure.out" 2>&1 || record "$figure" failed "$(grep -m1 FAIL "$work/$figure.out" || true)"
-    collect <"$work/$figure.out"
+    measure "$figure"
 done
 
 drive close >/dev/null 2>&1 || true
@@ -144,12 +157,8 @@ if [ "$(nproc)" -ge 2 ] && command -v taskset >/dev/null; then
     timeout -k 10 600 taskset -c 0 "$loader" "$app" >"$work/app-one-core.log" 2>&1 &
     if wait_window; then
         sleep 1
-        for figure in pacing flat; do
-            case $figure in pacing) n=$pacing_reps ;; flat) n=$flat_reps ;; esac
-            taskset -c 1 timeout 240 "$loader" "$driver" "$figure" "$n" >"$work/$figure-one-core.out" 2>&1 ||
-                record "$figure-one-core" failed "$(grep -m1 FAIL "$work/$figure-one-core.out" || true)"
-            sed -n "s/^RESULT\t$figure\t/RESULT\t$figure-one-core\t/p" "$work/$figure-one-core.out" | collect
-        done
+        measure pacing one-core taskset -c 1
+        measure flat one-core taskset -c 1
         drive close >/dev/null 2>&1 || true
     else
         record pacing-one-core failed "the window did not show"
