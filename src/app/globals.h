@@ -1,6 +1,6 @@
 // The program's global variables. Each is zero or empty when the process
 // starts. The texts and counters of a draw are touched only by the worker
-// that holds the worker gate (window/control_model.h), so one thread at a
+// that holds the worker gate (window/worker_gate.h), so one thread at a
 // time; runState is read by a worker while the user-interface thread writes
 // it, hence atomic.
 #pragma once

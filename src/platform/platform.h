@@ -7,11 +7,11 @@
 //
 // A backend implements every function below, in the files each section is
 // headed by (the headless backend keeps all of it in headless_window.cpp):
-//   [ ] the window and its controls   qt_window.cpp    win32_window.cpp
-//       (one widget per control kind: qt_controls.cpp, win32_controls.cpp)
-//   [ ] threads, time and the process qt_process.cpp   win32_process.cpp
-//       (tickCount on Linux: platform/linux/tick_count.cpp, shared)
-//   [ ] HTTP(S)                       qt_http.cpp      win32_http.cpp
+//   the window and its controls    qt_window.cpp    win32_window.cpp
+//     (one widget per control kind: qt_controls.cpp, win32_controls.cpp)
+//   threads, time and the process  qt_process.cpp   win32_process.cpp
+//     (tickCount on Linux: platform/linux/tick_count.cpp, shared)
+//   HTTP(S)                        qt_http.cpp      win32_http.cpp
 //
 // Unless marked otherwise, the window and control functions are called only
 // on the user-interface thread; the control model (window/control_model.h)

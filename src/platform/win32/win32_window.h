@@ -21,7 +21,7 @@ inline bool isLogBox(const ControlSpec& entry)
     return entry.kind == ControlKind::EditBox && entry.multiLine && entry.readOnly;
 }
 
-// Builds one control from its table row as a child of parent (controls.cpp).
+// Builds one control from its table row as a child of parent (win32_controls.cpp).
 HWND createControl(const ControlSpec& entry, HWND parent);
 // The font of a table row; fonts live as long as the process.
 HFONT fontFor(const ControlSpec& entry);
@@ -37,7 +37,7 @@ void repaintBeneath(HWND label);
 // Registers the panel's window class; false when that fails.
 bool registerPanelClass();
 
-// The user-interface thread's message-only window (process.cpp).
+// The user-interface thread's message-only window (win32_process.cpp).
 bool createDispatchWindow();
 void setDispatching(bool dispatching);
 
