@@ -59,7 +59,8 @@ screen_text() {
 }
 
 test_simulator() {
-  sim_program="$root/dist/tavrelle-sim$([[ $build == x64 ]] && echo -x64).exe"
+  sim_program="$root/dist/tavrelle-sim.exe"
+  if [[ $build == x64 ]]; then sim_program="$root/dist/tavrelle-sim-x64.exe"; fi
   sim_work="$work/sim-$build"
   [[ -n "${linux_sim:-}" ]] || linux_simulator
   rm -rf "$sim_work"; mkdir -p "$sim_work"
@@ -75,7 +76,7 @@ test_simulator() {
     --tick 4294967295 --draws 20000 --log a.log --utf8 --chart a.svg
   same_as_linux "typed tickets, a log named in Chinese" "日志.log" --tick 0 --ticket 05+6+7+8+9+10+11 \
     --ticket 一+2+3+4+5+6+７ --ticket 1+2+3+4+5+6+16 --random 2 --draws 5000 --json --log 日志.log
-  same_as_linux "--random 5, until a first prize is cut short by 200000 draws" "" --random 5 --tick 77 --draws 200000
+  same_as_linux "five random groups, the table" "" --random 5 --tick 77 --draws 200000
   same_as_linux "a bad argument" "" --random 6
   same_as_linux "a character the boxes cannot hold" "" --ticket 1+2+3+4+5+6+😀
   same_as_linux "--help" "" --help
