@@ -79,6 +79,8 @@ test_simulator() {
   same_as_linux "five random groups, the table" "" --random 5 --tick 77 --draws 200000
   same_as_linux "a bad argument" "" --random 6
   same_as_linux "a character the boxes cannot hold" "" --ticket 1+2+3+4+5+6+😀
+  # Windows' code page 936 has a user-defined area (U+E000 on), iconv's has not.
+  same_as_linux "a private-use character" "" --ticket "1+2+3+4+5+6+"$'\ue4c6'
   same_as_linux "--help" "" --help
 
   say "$build simulator 2. on a terminal: the console's Unicode output"

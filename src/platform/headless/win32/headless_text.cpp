@@ -59,6 +59,12 @@ bool fromUtf8(std::string_view utf8, Text& cp936)
     const std::wstring wide = toWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8);
     if (wide.empty())
         return false; // not UTF-8
+    // Windows gives code page 936's user-defined area private-use characters,
+    // which the Linux program's tables lack: refused here too, the same
+    // command is refused on both.
+    for (const wchar_t c : wide)
+        if (c >= 0xE000 && c <= 0xF8FF)
+            return false;
     BOOL usedDefault = FALSE;
     cp936 = fromWide(Cp936, wide, &usedDefault);
     return !usedDefault && !cp936.empty();
