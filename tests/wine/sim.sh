@@ -82,6 +82,7 @@ test_simulator() {
   # Windows' code page 936 has a user-defined area (U+E000 on), iconv's has not.
   same_as_linux "a private-use character" "" --ticket "1+2+3+4+5+6+"$'\ue4c6'
   same_as_linux "--help" "" --help
+  same_as_linux "a log in a folder that does not exist" "" --log missing/a.log
 
   say "$build simulator 2. on a terminal: the console's Unicode output"
   local shown="$sim_work/terminal.txt" status=0
