@@ -4,7 +4,9 @@
 #                                             with no update check (apt brings
 #                                             new versions)
 #   dist/tavrelle-<version>-windows.zip       tavrelle.exe (32-bit) and
-#                                             tavrelle-x64.exe with a read-me
+#                                             tavrelle-x64.exe with a read-me,
+#                                             and the console simulators
+#                                             tavrelle-sim.exe, tavrelle-sim-x64.exe
 #
 #   scripts/package.sh [--update-url URL] [--download-url URL] [--screenshot-url URL]
 #
@@ -136,7 +138,8 @@ echo "$deb"
 echo "== $(basename "$zip")"
 TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch both "$work/windows" \
   -DTAVRELLE_UPDATE_URL="$update_url" -DTAVRELLE_DOWNLOAD_URL="$download_url"
-programs=("$work/windows/win32/src/tavrelle.exe" "$work/windows/x64/src/tavrelle-x64.exe")
+programs=("$work/windows/win32/src/tavrelle.exe" "$work/windows/x64/src/tavrelle-x64.exe"
+          "$work/windows/win32/src/sim/tavrelle-sim.exe" "$work/windows/x64/src/sim/tavrelle-sim-x64.exe")
 
 folder="tavrelle-$version-windows"
 content="$work/zip/$folder"
@@ -189,6 +192,16 @@ Neither needs installing: double-click it. The window is in Simplified
 Chinese.
 
 $check_en
+
+------------------------------------------------------------------------
+
+命令行模拟器：在命令提示符中运行 tavrelle-sim.exe（64 位 Windows 也可用
+tavrelle-sim-x64.exe），几秒内完成窗口要几天才能完成的开奖；--help 列出选项。
+The simulator without a window: tavrelle-sim.exe (or tavrelle-sim-x64.exe) in
+a Command Prompt makes in seconds the draws the window needs days for; --help
+lists its options. 例如 / For example:
+
+  tavrelle-sim.exe --random 5 --draws 1000000
 EOF
 } | sed 's/$/\r/' >"$content/README.txt"
 find "$work/zip" -exec touch -h -d "@$commit_time" {} +

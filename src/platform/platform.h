@@ -10,7 +10,8 @@
 //   the window and its controls    qt_window.cpp    win32_window.cpp
 //     (one widget per control kind: qt_controls.cpp, win32_controls.cpp)
 //   threads, time and the process  qt_process.cpp   win32_process.cpp
-//     (tickCount on Linux: platform/linux/tick_count.cpp, shared)
+//     (tickCount: platform/linux/tick_count.cpp and
+//      platform/windows/tick_count.cpp, each shared by its system's backends)
 //   HTTP(S)                        qt_http.cpp      win32_http.cpp
 //
 // Unless marked otherwise, the window and control functions are called only

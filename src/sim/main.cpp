@@ -1,16 +1,15 @@
 // tavrelle-sim: the program's draws without a window.
+#include "sim/console.h"
 #include "sim/options.h"
 #include "sim/report.h"
 #include "sim/simulator.h"
 
 #include "platform/headless/headless.h"
 
-#include <unistd.h>
-
-#include <csignal>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -19,22 +18,12 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 File openForWriting(const std::string& name)
 {
-    return File(std::fopen(name.c_str(), "wb"), std::fclose);
+    return File(sim::openForWriting(name), std::fclose);
 }
 
 double secondsNow()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-volatile std::sig_atomic_t stoppedBy = 0;
-
-void onInterrupt(int signal)
-{
-    stoppedBy = signal;
-    sim::requestStop();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Progress on a terminal, once a run has taken a second: the draws so far,
@@ -50,20 +39,22 @@ public:
             return;
         shown_ = now;
         const double pace = static_cast<double>(draws) / (now - start_);
+        char line[160];
         if (known_)
-            std::fprintf(stderr, "\r%llu of %llu draws (%.0f%%), %.2f million a second ",
-                         static_cast<unsigned long long>(draws), static_cast<unsigned long long>(total_),
-                         100.0 * static_cast<double>(draws) / static_cast<double>(total_), pace / 1e6);
+            std::snprintf(line, sizeof line, "%llu of %llu draws (%.0f%%), %.2f million a second ",
+                          static_cast<unsigned long long>(draws), static_cast<unsigned long long>(total_),
+                          100.0 * static_cast<double>(draws) / static_cast<double>(total_), pace / 1e6);
         else
-            std::fprintf(stderr, "\r%llu draws, %.2f million a second ", static_cast<unsigned long long>(draws),
-                         pace / 1e6);
+            std::snprintf(line, sizeof line, "%llu draws, %.2f million a second ",
+                          static_cast<unsigned long long>(draws), pace / 1e6);
+        sim::showProgress(line);
         written_ = true;
     }
 
     void clear()
     {
         if (written_)
-            std::fputs("\r\033[K", stderr);
+            sim::showProgress("");
     }
 
 private:
@@ -83,14 +74,14 @@ bool writeAll(std::FILE* file, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const sim::Parsed parsed = sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    const sim::Parsed parsed = sim::parseArguments(sim::commandLine(argc, argv));
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "tavrelle-sim: %s\n", parsed.error.c_str());
+        sim::writeErr("tavrelle-sim: " + parsed.error + "\n");
         return 2;
     }
     const sim::Options& options = parsed.options;
     if (options.help) {
-        std::fputs(sim::usageText, stdout);
+        sim::writeOut(sim::usageText);
         return 0;
     }
 
@@ -98,11 +89,11 @@ int main(int argc, char** argv)
     // written is a bad argument like any other.
     File log(nullptr, std::fclose), chart(nullptr, std::fclose);
     if (!options.logFile.empty() && !(log = openForWriting(options.logFile))) {
-        std::fprintf(stderr, "tavrelle-sim: --log %s: %s\n", options.logFile.c_str(), std::strerror(errno));
+        sim::writeErr("tavrelle-sim: --log " + options.logFile + ": " + std::strerror(errno) + "\n");
         return 2;
     }
     if (!options.chartFile.empty() && !(chart = openForWriting(options.chartFile))) {
-        std::fprintf(stderr, "tavrelle-sim: --chart %s: %s\n", options.chartFile.c_str(), std::strerror(errno));
+        sim::writeErr("tavrelle-sim: --chart " + options.chartFile + ": " + std::strerror(errno) + "\n");
         return 2;
     }
 
@@ -121,37 +112,32 @@ int main(int argc, char** argv)
         headless::setLogSink([](std::string_view) {}); // nobody reads the log: keep none of it
     }
 
-    struct sigaction interrupt {};
-    interrupt.sa_handler = onInterrupt;
-    sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, nullptr);
-    sigaction(SIGTERM, &interrupt, nullptr);
+    sim::installInterruptHandler();
 
     sim::openWindow(options);
 
     ProgressLine progressLine(options.draws, !options.untilFirstPrize);
     sim::Watch watch;
     watch.samples = static_cast<bool>(chart);
-    if (isatty(STDERR_FILENO))
+    if (sim::errIsTerminal())
         watch.progress = [&](std::uint64_t draws) { progressLine.update(draws); };
     const sim::Outcome outcome = sim::run(options, watch);
     progressLine.clear();
 
     int status = 0;
     if (log && (std::fflush(log.get()) != 0 || std::ferror(log.get()))) {
-        std::fprintf(stderr, "tavrelle-sim: --log %s: could not write the log\n", options.logFile.c_str());
+        sim::writeErr("tavrelle-sim: --log " + options.logFile + ": could not write the log\n");
         status = 1;
     }
     if (chart && (!writeAll(chart.get(), sim::spendingChart(outcome.samples)) || std::fflush(chart.get()) != 0)) {
-        std::fprintf(stderr, "tavrelle-sim: --chart %s: could not write the chart\n", options.chartFile.c_str());
+        sim::writeErr("tavrelle-sim: --chart " + options.chartFile + ": could not write the chart\n");
         status = 1;
     }
     const std::string report = options.json ? sim::tallyJson(outcome.tallies) : sim::tallyTable(outcome.tallies);
-    std::fputs(report.c_str(), stdout);
+    sim::writeOut(report);
     if (outcome.interrupted) {
-        std::fprintf(stderr, "tavrelle-sim: interrupted after %llu draws\n",
-                     static_cast<unsigned long long>(outcome.tallies.draws));
-        return status != 0 ? status : 128 + stoppedBy; // as a shell reports the signal
+        sim::writeErr("tavrelle-sim: interrupted after " + std::to_string(outcome.tallies.draws) + " draws\n");
+        return status != 0 ? status : sim::interruptExitCode();
     }
     return status;
 }

@@ -87,24 +87,28 @@ zip="$root/dist/tavrelle-$version-windows.zip"
 say "the Windows zip"
 folder="tavrelle-$version-windows"
 listing="$(unzip -Z1 "$zip")"
-for name in tavrelle.exe tavrelle-x64.exe README.txt; do
+for name in tavrelle.exe tavrelle-x64.exe tavrelle-sim.exe tavrelle-sim-x64.exe README.txt; do
   grep -qxF "$folder/$name" <<<"$listing" || fail "$zip lacks $folder/$name: $(paste -sd' ' <<<"$listing")"
 done
 # Each program is the Windows executable for its processor: the PE header's
-# machine field (0x14c for 32-bit x86, 0x8664 for x86-64).
+# machine field (0x14c for 32-bit x86, 0x8664 for x86-64); the simulators
+# are console programs (subsystem 3), the others window programs (2).
 unzipped="$work/zip"
 rm -rf "$unzipped"
 logged unzip unzip -q "$zip" -d "$unzipped"
 python3 - "$unzipped/$folder" <<'EOF' || fail "a program in the zip is not what its name says"
 import struct, sys
-for name, machine in (("tavrelle.exe", 0x14C), ("tavrelle-x64.exe", 0x8664)):
+for name, machine, subsystem in (("tavrelle.exe", 0x14C, 2), ("tavrelle-x64.exe", 0x8664, 2),
+                                 ("tavrelle-sim.exe", 0x14C, 3), ("tavrelle-sim-x64.exe", 0x8664, 3)):
     data = open(f"{sys.argv[1]}/{name}", "rb").read()
     pe = struct.unpack_from("<I", data, 0x3C)[0] if data[:2] == b"MZ" else -1
     if pe < 0 or data[pe:pe + 4] != b"PE\0\0" or struct.unpack_from("<H", data, pe + 4)[0] != machine:
         sys.exit(f"{name} is not a Windows program for machine {machine:#x}")
+    if struct.unpack_from("<H", data, pe + 24 + 68)[0] != subsystem:
+        sys.exit(f"{name} is not a {'console' if subsystem == 3 else 'window'} program")
 EOF
 readme="$(iconv -f UTF-8 -t UTF-8 "$unzipped/$folder/README.txt")" || fail "README.txt is not UTF-8"
-for words in "tavrelle.exe" "tavrelle-x64.exe" "彩票" "32 位" "64-bit"; do
+for words in "tavrelle.exe" "tavrelle-x64.exe" "tavrelle-sim.exe --random 5" "彩票" "32 位" "64-bit"; do
   grep -qF "$words" <<<"$readme" || fail "README.txt does not mention \"$words\""
 done
 

@@ -22,7 +22,10 @@
 #      agent and "Accept: */*"; a host certificate from an unknown authority,
 #      and a host that never answers (the fetch gives up after 15 s), give
 #      the download panel;
-#   5. the program in dist/ itself opens and closes with exit code 0.
+#   5. the program in dist/ itself opens and closes with exit code 0;
+#   6. the console simulator in dist/ (tavrelle-sim.exe, tavrelle-sim-x64.exe)
+#      gives the Linux simulator's output and log bytes, on a terminal too,
+#      and ends cleanly on Ctrl+C (tests/wine/sim.sh).
 #
 #   tests/wine/run.sh [WORK_DIR]      (default build/wine)
 # Screenshots: WORK_DIR/screenshots/BUILD-*.png. WORK_DIR/builds.txt says
@@ -57,6 +60,7 @@ logged() {
 
 # --- Which builds can run here --------------------------------------------------
 source "$root/tests/wine/builds.sh"
+source "$root/tests/wine/sim.sh"
 status=0
 windows_builds || status=$?
 [[ ${#left_out[@]} -eq 0 ]] || printf '%s\n' "${left_out[@]}" >"$summary"
@@ -291,6 +295,9 @@ test_build() {
   launch "$shipped"
   drive close
   expect_exit "$shipped"
+
+  say "$build 6. the console simulator"
+  test_simulator
 
   timeout 20 wineserver -k >/dev/null 2>&1 || true
   echo "tested $(basename "$shipped") ($build) under $(basename "$loader"): passed in $(( $(date +%s) - build_started )) s" >>"$summary"

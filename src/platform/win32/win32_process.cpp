@@ -128,11 +128,6 @@ bool startThread(void (*routine)())
     return true;
 }
 
-std::uint32_t tickCount()
-{
-    return GetTickCount();
-}
-
 void waitDispatching(std::uint32_t milliseconds)
 {
     HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
