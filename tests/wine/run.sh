@@ -13,8 +13,11 @@
 #   1. current update file: every control against the table, the fill
 #      button and tick boxes, a run of 5, the log's end and the log view
 #      (a kept selection, wheel, line scrolling, double click, copying,
-#      Ctrl+A and Ctrl+C, what a screen reader reads), stop, a timed run
-#      of 100, dragging; closing ends with exit code 0; a screenshot;
+#      Ctrl+A and Ctrl+C, what a screen reader reads), stop; the log's
+#      selection read from the screen's pixels as each way of selecting
+#      makes it (Ctrl+A, a drag upward, Shift and a click above, double and
+#      triple clicks, 全选, a run appending below) and what Ctrl+C copies;
+#      a timed run of 100, dragging; closing ends with exit code 0; screenshots;
 #   2. stale update file: the 400 x 240 window with the download panel,
 #      dragging by the panel; Esc closes it with exit code 0; a screenshot;
 #   3. Esc or the close box during a run ends with exit code 0, ten times;
@@ -227,6 +230,8 @@ test_build() {
   launch "$app"
   drive walk full
   drive session
+  drive log-view
+  screenshot log-selection
   drive runs 150
   drive timed-run 100 | tee "$work/timed-run-$build.txt"
   screenshot window
