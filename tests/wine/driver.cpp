@@ -9,6 +9,7 @@
 //   driver.exe walk full|panel        every control against the table
 //   driver.exe session                fill, ticks, a run of 5, the log view, stop
 //   driver.exe log-view               the log's selection on the screen and in copies, every way it is made
+//   driver.exe log-font               a log view of its own follows the fonts it is given (a new DPI's)
 //   driver.exe runs COUNT             COUNT runs in a row, every other one stopped; every draw logged once
 //   driver.exe timed-run COUNT        a run of COUNT draws; prints its wall time
 //   driver.exe start-run COUNT        starts a run and returns once it draws
@@ -18,6 +19,7 @@
 // Every wait is bounded. Exit status 0 when every check held; each failed
 // check prints a line starting with "FAIL".
 #include "probe.h"
+#include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "text/text.h"
 #include "window/controls.h"
@@ -791,6 +793,71 @@ int logView()
     return failures == 0 ? 0 : 1;
 }
 
+// The log view takes its rows from the font it is sent and its scroll bar
+// from the system, so a window that sends it a font scaled for a new DPI
+// gets rows, wrapping, scroll bar and caret of that size. Tried on a view
+// of the driver's own, with fonts of 16 and 32 pixels and back.
+int logFont()
+{
+    if (!win32::registerLogViewClass()) {
+        check(false, "the log view's class registers");
+        return 1;
+    }
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExW(0, win32::LogViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | ES_MULTILINE,
+                               0, 0, 300, 240, parent, nullptr, nullptr, nullptr);
+    std::wstring text;
+    for (int i = 1; i <= 40; ++i)
+        text += L"第" + std::to_wstring(i) + L"期:01  02  03  04  05  06 + 07  \r\n";
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    RECT outer{};
+    GetWindowRect(box, &outer);
+    RECT client{};
+    GetClientRect(box, &client);
+    check(outer.right - outer.left - client.right == GetSystemMetrics(SM_CXVSCROLL),
+          "the log's scroll bar is as wide as the system says");
+    SetFocus(box);
+    std::vector<LRESULT> rows;
+    for (int pixels : {16, 32, 16}) {
+        HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"");
+        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        HDC dc = GetDC(box);
+        const HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        const auto y = [box](std::size_t offset) {
+            return static_cast<short>(HIWORD(static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, offset, 0))));
+        };
+        SendMessageW(box, EM_LINESCROLL, 0, -1000);
+        const std::string at = std::to_string(pixels) + " px: ";
+        const auto secondRow = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, 1, 0));
+        check(y(secondRow) - y(0) == metrics.tmHeight, at + "rows are the font's height apart (" +
+                                                           std::to_string(y(secondRow) - y(0)) + ", the font's " +
+                                                           std::to_string(metrics.tmHeight) + ")");
+        RECT format{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_PAGE | SIF_RANGE;
+        GetScrollInfo(box, SB_VERT, &bar);
+        check(static_cast<int>(bar.nPage) == (format.bottom - format.top) / metrics.tmHeight,
+              at + "the scroll bar's page is the rows that fit (" + std::to_string(bar.nPage) + ")");
+        rows.push_back(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+        SendMessageW(box, WM_SETFONT, 0, FALSE); // let go of the font before deleting it
+        DeleteObject(font);
+    }
+    check(rows[1] > rows[0] && rows[2] == rows[0], "a larger font wraps the lines into more rows, and back (" +
+                                                       std::to_string(rows[0]) + ", " + std::to_string(rows[1]) +
+                                                       ", " + std::to_string(rows[2]) + ")");
+    DestroyWindow(parent);
+    std::printf("log view follows its font: %ld rows at 16 px, %ld at 32 px\n", static_cast<long>(rows[0]),
+                static_cast<long>(rows[1]));
+    return failures == 0 ? 0 : 1;
+}
+
 // A run that ends by itself: its last period shows and the caption is back.
 // The worker claims the caption a moment after the click, so "idle" alone
 // would hold before the run began.
@@ -1102,6 +1169,8 @@ int main(int argc, char** argv)
         return session();
     if (command == "log-view")
         return logView();
+    if (command == "log-font")
+        return logFont();
     if (command == "runs")
         return runs(std::atoi(argument));
     if (command == "timed-run")

@@ -102,14 +102,17 @@ logged build-test-copy env TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch "$
 
 driver_sources=(tests/wine/driver.cpp tests/wine/probe.cpp tests/wine/probe.h tests/wine/run.sh src/window/control_table.cpp
                 src/window/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
-                src/platform/win32/win32_text.h src/platform/win32/win32_identity.h)
+                src/platform/win32/win32_text.h src/platform/win32/win32_identity.h
+                src/platform/win32/win32_log_view.cpp src/platform/win32/win32_log_view.h
+                src/platform/common/log_text.cpp src/platform/common/log_text.h)
 build_driver() {
   local cross="$1" driver="$2"
   if [[ ! -x "$driver" ]] || [[ -n "$(find "${driver_sources[@]}" -newer "$driver")" ]]; then
     say "building $(basename "$driver")"
     logged "build-$(basename "$driver" .exe)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror \
       -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
-      tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp -static -s -o "$driver" \
+      tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
+      src/platform/win32/win32_log_view.cpp src/platform/common/log_text.cpp -static -s -o "$driver" \
       -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32
   fi
 }
@@ -232,6 +235,7 @@ test_build() {
   drive session
   drive log-view
   screenshot log-selection
+  drive log-font
   drive runs 150
   drive timed-run 100 | tee "$work/timed-run-$build.txt"
   screenshot window
