@@ -1,4 +1,4 @@
-// The log box's view on its own: the bytes it keeps, what it paints after a
+// The log box's view on its own: the text it keeps, what it paints after a
 // run of appends, wrapping, selecting and copying with the mouse, double and
 // triple clicks, the right-click menu, scrolling, and what a screen reader
 // gets.
@@ -50,6 +50,28 @@ QPoint characterPoint(const LogView& view, const QString& line, int column)
     return QPoint(4 + (left + right) / 2, rowPoint(view, 0, 0).y());
 }
 
+// Just after the left edge of the character at column of a line shown on
+// row (a line that does not wrap): a press there puts the caret before it.
+QPoint columnPoint(const LogView& view, const QString& line, int column, int row)
+{
+    return QPoint(4 + view.fontMetrics().horizontalAdvance(line.left(column)) + 1, rowPoint(view, row, 0).y());
+}
+
+// How many pixels of a row show in the highlight colour, on the screen.
+int highlightedPixels(LogView& view, int row)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(view.winId()).toImage();
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint origin = view.viewport()->mapTo(&view, QPoint(0, 0));
+    const int spacing = view.fontMetrics().lineSpacing();
+    const int top = rowPoint(view, row, 0).y() - spacing / 2 + 1;
+    int count = 0;
+    for (int y = top; y < top + spacing - 2; ++y)
+        for (int x = 0; x < view.viewport()->width(); ++x)
+            count += shot.pixelColor(origin + QPoint(x, y)) == highlight ? 1 : 0;
+    return count;
+}
+
 // A left-button mouse event at a given time, sent as the window system
 // sends it.
 void mouse(QWidget* area, QEvent::Type type, QPoint point, quint64 time)
@@ -93,32 +115,37 @@ private slots:
     void keepsTheBytesAsTheyCame_data()
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QByteArray>("kept");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("CR LF") << QList<QByteArray>{"a\r\nb\r\n"} << 3 << QStringLiteral("a\nb\n");
-        QTest::newRow("LF alone") << QList<QByteArray>{"a\nb"} << 2 << QStringLiteral("a\nb");
-        QTest::newRow("CR LF across appends") << QList<QByteArray>{"a\r", "\nb"} << 2 << QStringLiteral("a\nb");
-        QTest::newRow("line grown by appends") << QList<QByteArray>{"第1", "期", "\r\n"} << 2
-                                               << QStringLiteral("第1期\n");
-        QTest::newRow("empty lines") << QList<QByteArray>{"\r\n\r\n", ""} << 3 << QStringLiteral("\n\n");
-        QTest::newRow("nothing") << QList<QByteArray>{} << 1 << QString();
-        QTest::newRow("not CP936") << QList<QByteArray>{QByteArray("x\x81", 2), QByteArray("\0y", 2)} << 1
-                                   << QString();
+        QTest::newRow("CR LF") << QList<QByteArray>{"a\r\nb\r\n"} << QByteArray("a\r\nb\r\n") << 3
+                               << QStringLiteral("a\nb\n");
+        QTest::newRow("LF alone") << QList<QByteArray>{"a\nb"} << QByteArray("a\nb") << 2 << QStringLiteral("a\nb");
+        QTest::newRow("CR LF across appends") << QList<QByteArray>{"a\r", "\nb"} << QByteArray("a\r\nb") << 2
+                                              << QStringLiteral("a\nb");
+        QTest::newRow("line grown by appends") << QList<QByteArray>{"第1", "期", "\r\n"} << QByteArray("第1期\r\n")
+                                               << 2 << QStringLiteral("第1期\n");
+        QTest::newRow("empty lines") << QList<QByteArray>{"\r\n\r\n", ""} << QByteArray("\r\n\r\n") << 3
+                                     << QStringLiteral("\n\n");
+        QTest::newRow("nothing") << QList<QByteArray>{} << QByteArray() << 1 << QString();
+        // The view keeps what it shows: a piece cut inside a character loses
+        // that part (the program writes whole texts); a NUL is a character
+        // like any other.
+        QTest::newRow("not CP936") << QList<QByteArray>{QByteArray("x\x81", 2), QByteArray("\0y", 2)}
+                                   << QByteArray("x\0y", 3) << 1 << QStringView(u"x\0y", 3).toString();
     }
     void keepsTheBytesAsTheyCame()
     {
         QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QByteArray, kept);
         QFETCH(int, lines);
         QFETCH(QString, shown);
         LogView view;
         view.setBytes("old\r\nlines");
         view.setBytes("");
-        QByteArray all;
-        for (const QByteArray& piece : pieces) {
+        for (const QByteArray& piece : pieces)
             view.appendBytes(piece);
-            all += piece;
-        }
-        QCOMPARE(view.bytes(), all);
+        QCOMPARE(view.bytes(), kept);
         QCOMPARE(view.lineCount(), lines);
         view.select({}, view.end());
         if (!shown.isNull())
@@ -200,6 +227,55 @@ private slots:
         QCOMPARE(view->selectedText(), QStringLiteral("第1期:1 2\n第2期:3 4\n第3期:5 6\n"));
         QTest::mouseClick(area, Qt::LeftButton, {}, rowPoint(*view, 1, 1));
         QVERIFY(!view->hasSelection());
+    }
+
+    // A drag upward, or Shift and a click above the caret, leaves the caret
+    // before the anchor: the rows between show marked at once, and Ctrl+C
+    // copies the same text the same selection made forward would.
+    void selectsBackwardAndCopies_data()
+    {
+        QTest::addColumn<bool>("drag"); // else a click, then Shift and a click
+        QTest::addColumn<QPoint>("from"); // (column, row)
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("a drag upward") << true << QPoint(3, 2) << QPoint(2, 0)
+                                       << QStringLiteral("期:1 2\n第2期:3 4\n第3期");
+        QTest::newRow("a drag leftward") << true << QPoint(6, 1) << QPoint(2, 1) << QStringLiteral("期:3 ");
+        QTest::newRow("Shift and a click above") << false << QPoint(5, 2) << QPoint(1, 1)
+                                                 << QStringLiteral("2期:3 4\n第3期:5");
+        QTest::newRow("Shift and a click before") << false << QPoint(5, 0) << QPoint(0, 0) << QStringLiteral("第1期:1");
+    }
+    void selectsBackwardAndCopies()
+    {
+        QFETCH(bool, drag);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QString, copied);
+        const auto view = shownView(QSize(260, 200));
+        QVERIFY(view);
+        const QStringList lines{QStringLiteral("第1期:1 2"), QStringLiteral("第2期:3 4"), QStringLiteral("第3期:5 6")};
+        view->setBytes(fromQString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        view->setFocus();
+        QWidget* area = view->viewport();
+        const QPoint start = columnPoint(*view, lines[from.y()], from.x(), from.y());
+        const QPoint end = columnPoint(*view, lines[to.y()], to.x(), to.y());
+        if (drag) {
+            QTest::mousePress(area, Qt::LeftButton, {}, start);
+            QTest::mouseMove(area, (start + end) / 2);
+            QTest::mouseMove(area, end);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+        } else {
+            QTest::mouseClick(area, Qt::LeftButton, {}, start, 600);
+            QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, end, 600);
+        }
+        QVERIFY(view->caret() < view->anchor());
+        QApplication::clipboard()->clear();
+        QTest::keySequence(view.get(), QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QCOMPARE(view->selectedText(), copied);
+        QApplication::processEvents();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(highlightedPixels(*view, row) > 0, row >= to.y() && row <= from.y());
     }
 
     // The right-click menu holds 复制 and 全选, each enabled when it

@@ -8,6 +8,8 @@
 //   driver.exe wait-window SECONDS    until the main window shows
 //   driver.exe walk full|panel        every control against the table
 //   driver.exe session                fill, ticks, a run of 5, the log view, stop
+//   driver.exe log-view               the log's selection on the screen and in copies, every way it is made
+//   driver.exe log-font               a log view of its own follows the fonts it is given (a new DPI's)
 //   driver.exe runs COUNT             COUNT runs in a row, every other one stopped; every draw logged once
 //   driver.exe timed-run COUNT        a run of COUNT draws; prints its wall time
 //   driver.exe start-run COUNT        starts a run and returns once it draws
@@ -17,6 +19,7 @@
 // Every wait is bounded. Exit status 0 when every check held; each failed
 // check prints a line starting with "FAIL".
 #include "probe.h"
+#include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "text/text.h"
 #include "window/controls.h"
@@ -542,6 +545,319 @@ void checkLogBox(const std::wstring& filler)
     CoUninitialize();
 }
 
+// --- The log's selection as a user sees it ----------------------------------------
+
+void dragBy(HWND control, int x, int y, int dx, int dy);
+
+// The pixels of a window's client area as they are on the screen: copied
+// from the screen, so nothing is painted for the copy.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Shot grabClient(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    Shot shot;
+    shot.width = client.right;
+    shot.height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr && bits != nullptr) {
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const auto* words = static_cast<const DWORD*>(bits);
+        shot.pixels.resize(static_cast<std::size_t>(shot.width * shot.height));
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i) // 0x00RRGGBB to a COLORREF
+            shot.pixels[i] = RGB((words[i] >> 16) & 0xFF, (words[i] >> 8) & 0xFF, words[i] & 0xFF);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+// The log view's text and places, read as a tool reads an edit box.
+struct LogPlaces {
+    HWND box = nullptr;
+    std::wstring text;
+    std::vector<std::size_t> lineStarts; // of the test's lines, none wrapping
+
+    POINT at(std::size_t offset) const
+    {
+        const auto place = static_cast<DWORD>(send(box, EM_POSFROMCHAR, offset, 0));
+        return {static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place))};
+    }
+    int rowHeight() const { return at(lineStarts[1]).y - at(lineStarts[0]).y; }
+    // A point inside the cell of the character at offset, near its left
+    // edge: a press there puts the caret before it.
+    POINT pressAt(std::size_t offset) const
+    {
+        const POINT place = at(offset);
+        return {place.x + 1, place.y + rowHeight() / 2};
+    }
+    std::size_t lineEnd(std::size_t line) const { return lineStarts[line + 1] - 2; }
+};
+
+// How much of the text of a line shows in the highlight colour on the
+// screen: 0 when none, near 1 when all (the letters on it take the rest).
+double highlightOf(const Shot& shot, const LogPlaces& log, std::size_t line)
+{
+    const POINT from = log.at(log.lineStarts[line]);
+    const POINT to = log.at(log.lineEnd(line));
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    long marked = 0;
+    long all = 0;
+    for (int y = std::max(0L, from.y); y < std::min<long>(shot.height, from.y + log.rowHeight()); ++y)
+        for (int x = std::max(0L, from.x); x < std::min<long>(shot.width, to.x); ++x, ++all)
+            marked += shot.at(x, y) == highlight ? 1 : 0;
+    return all == 0 ? 0.0 : static_cast<double>(marked) / static_cast<double>(all);
+}
+
+// Waits until the screen shows the highlight on the text of [from, to) of
+// the test's lines and nowhere else: most of a line selected whole, some of
+// a line selected in part, none of the others. Says what it saw otherwise.
+bool showsSelection(const LogPlaces& log, std::size_t from, std::size_t to, const std::string& what)
+{
+    std::string seen;
+    const bool shows = waitFor(
+        [&] {
+            const Shot shot = grabClient(log.box);
+            seen.clear();
+            bool right = !shot.pixels.empty();
+            for (std::size_t line = 0; line + 1 < log.lineStarts.size(); ++line) {
+                const double share = highlightOf(shot, log, line);
+                const std::size_t start = std::max(from, log.lineStarts[line]);
+                const std::size_t end = std::min(to, log.lineEnd(line));
+                const bool whole = from <= log.lineStarts[line] && to >= log.lineEnd(line);
+                right = right && (whole ? share > 0.4 : start < end ? share > 0.0 : share == 0.0);
+                seen += share > 0.4 ? "#" : share > 0.0 ? "+" : ".";
+            }
+            return right;
+        },
+        3000);
+    check(shows, what + ": the highlight shows on characters " + std::to_string(from) + " to " + std::to_string(to) +
+                     " at once, and nowhere else (seen, a sign a line: " + seen + ")");
+    return shows;
+}
+
+void mouseInput(std::initializer_list<DWORD> flags)
+{
+    std::vector<INPUT> inputs;
+    for (DWORD flag : flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flag;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void moveTo(HWND window, POINT point)
+{
+    ClientToScreen(window, &point);
+    SetCursorPos(point.x, point.y);
+    Sleep(50);
+}
+
+// Ctrl+C from the keyboard; what the clipboard then holds.
+std::wstring copiedWithKeys()
+{
+    clearClipboard();
+    pressKeys({VK_CONTROL, 'C'});
+    std::wstring copied;
+    waitFor([&] { return !(copied = clipboardText()).empty(); }, 3000);
+    return copied;
+}
+
+// Every way a user selects in the log, each seen on the screen the moment
+// it is made (no other repaint is asked for) and, for the mouse, copied
+// with Ctrl+C: Ctrl+A, a drag upward, Shift and a click above the caret, a
+// double and a triple click, 全选 from the right-click menu, and a
+// selection kept while a run appends below it.
+int logView()
+{
+    if (!attach())
+        return 1;
+    LogPlaces log;
+    log.box = hwnd(编辑框1输出);
+    for (int i = 1; i <= 12; ++i) {
+        log.lineStarts.push_back(log.text.size());
+        log.text += L"第" + std::to_wstring(i) + L"期:01  02  03  04  05  06 + 07  \r\n";
+    }
+    log.lineStarts.push_back(log.text.size());
+    send(log.box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.text.c_str()));
+    SetForegroundWindow(mainWindow());
+
+    // A click puts the focus and the caret in the log: nothing is marked.
+    moveTo(log.box, log.pressAt(log.lineStarts[11] + 3));
+    mouseInput({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    const auto focused = [&log] {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(log.box, nullptr), &thread) && thread.hwndFocus == log.box;
+    };
+    check(waitFor(focused, 3000), "a click puts the focus in the log");
+    showsSelection(log, 0, 0, "a click");
+
+    pressKeys({VK_CONTROL, 'A'});
+    showsSelection(log, 0, log.text.size(), "Ctrl+A");
+    check(copiedWithKeys() == log.text, "Ctrl+A and Ctrl+C copy the whole log");
+
+    // A drag upward, from the middle of line 7 to the start of line 3.
+    const std::size_t dragFrom = log.lineStarts[6] + 9;
+    const std::size_t dragTo = log.lineStarts[2];
+    const POINT start = log.pressAt(dragFrom);
+    const POINT end = log.pressAt(dragTo);
+    dragBy(log.box, start.x, start.y, end.x - start.x, end.y - start.y);
+    showsSelection(log, dragTo, dragFrom, "a drag upward");
+    check(copiedWithKeys() == log.text.substr(dragTo, dragFrom - dragTo), "a drag upward copies what it selected");
+
+    // A click on line 9, then Shift and a click on line 4, above it.
+    const std::size_t caret = log.lineStarts[8] + 5;
+    const std::size_t above = log.lineStarts[3] + 2;
+    moveTo(log.box, log.pressAt(caret));
+    mouseInput({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    Sleep(600); // not a double click
+    moveTo(log.box, log.pressAt(above));
+    INPUT shift{};
+    shift.type = INPUT_KEYBOARD;
+    shift.ki.wVk = VK_SHIFT;
+    SendInput(1, &shift, sizeof shift);
+    mouseInput({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    shift.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &shift, sizeof shift);
+    Sleep(200);
+    showsSelection(log, above, caret, "Shift and a click above the caret");
+    check(copiedWithKeys() == log.text.substr(above, caret - above), "Shift and a click above copies what it selected");
+
+    // A double click selects the number under it; a third click, its line.
+    Sleep(600);
+    moveTo(log.box, log.pressAt(log.lineStarts[4] + 5));
+    mouseInput({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    check(waitFor([&] { return copiedWithKeys() == L"01"; }, 3000), "a double click selects the number under it");
+    Sleep(600);
+    mouseInput({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+                MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    showsSelection(log, log.lineStarts[4], log.lineEnd(4), "a triple click");
+    check(copiedWithKeys() == log.text.substr(log.lineStarts[4], log.lineEnd(4) - log.lineStarts[4]),
+          "a triple click selects the line without its line break");
+
+    // 全选 from the right-click menu (the last item: Up, then Enter).
+    Sleep(600);
+    moveTo(log.box, log.pressAt(log.lineStarts[1]));
+    mouseInput({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    showsSelection(log, 0, 0, "a click");
+    POINT menuAt = log.pressAt(log.lineStarts[1]);
+    ClientToScreen(log.box, &menuAt);
+    PostMessageW(log.box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(log.box), MAKELPARAM(menuAt.x, menuAt.y));
+    const bool menu = waitFor([] { return FindWindowW(L"#32768", nullptr) != nullptr; }, 3000);
+    check(menu, "the right-click menu opens");
+    if (menu) {
+        Sleep(200);
+        pressKeys({VK_UP});
+        pressKeys({VK_RETURN});
+        showsSelection(log, 0, log.text.size(), shown("全选"));
+    }
+
+    // A selection stays marked while a run appends below it.
+    send(log.box, EM_SETSEL, log.lineStarts[9], log.lineStarts[11]);
+    showsSelection(log, log.lineStarts[9], log.lineStarts[11], "a selection set by a tool");
+    // Started as the button tells its parent, so that the focus stays in the log.
+    const std::int64_t last = period() + 3;
+    typeInto(编辑框1开奖, "3");
+    PostMessageW(mainWindow(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd(按钮1开奖)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hwnd(按钮1开奖)));
+    check(waitFor([&] { return period() >= last && idle(); }, 30000), "a run of 3 ends");
+    check(send(log.box, EM_GETFIRSTVISIBLELINE, 0, 0) == 0, "the run's lines fit below the test's");
+    showsSelection(log, log.lineStarts[9], log.lineStarts[11], "a run appended below the selection");
+    typeInto(编辑框1开奖, "100");
+    std::printf("log view checked: the selection shows at once and copies the same, forward and backward\n");
+    return failures == 0 ? 0 : 1;
+}
+
+// The log view takes its rows from the font it is sent and its scroll bar
+// from the system, so a window that sends it a font scaled for a new DPI
+// gets rows, wrapping, scroll bar and caret of that size. Tried on a view
+// of the driver's own, with fonts of 16 and 32 pixels and back.
+int logFont()
+{
+    if (!win32::registerLogViewClass()) {
+        check(false, "the log view's class registers");
+        return 1;
+    }
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExW(0, win32::LogViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | ES_MULTILINE,
+                               0, 0, 300, 240, parent, nullptr, nullptr, nullptr);
+    std::wstring text;
+    for (int i = 1; i <= 40; ++i)
+        text += L"第" + std::to_wstring(i) + L"期:01  02  03  04  05  06 + 07  \r\n";
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    RECT outer{};
+    GetWindowRect(box, &outer);
+    RECT client{};
+    GetClientRect(box, &client);
+    check(outer.right - outer.left - client.right == GetSystemMetrics(SM_CXVSCROLL),
+          "the log's scroll bar is as wide as the system says");
+    SetFocus(box);
+    std::vector<LRESULT> rows;
+    for (int pixels : {16, 32, 16}) {
+        HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"");
+        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        HDC dc = GetDC(box);
+        const HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        const auto y = [box](std::size_t offset) {
+            return static_cast<short>(HIWORD(static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, offset, 0))));
+        };
+        SendMessageW(box, EM_LINESCROLL, 0, -1000);
+        const std::string at = std::to_string(pixels) + " px: ";
+        const auto secondRow = static_cast<std::size_t>(SendMessageW(box, EM_LINEINDEX, 1, 0));
+        check(y(secondRow) - y(0) == metrics.tmHeight, at + "rows are the font's height apart (" +
+                                                           std::to_string(y(secondRow) - y(0)) + ", the font's " +
+                                                           std::to_string(metrics.tmHeight) + ")");
+        RECT format{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_PAGE | SIF_RANGE;
+        GetScrollInfo(box, SB_VERT, &bar);
+        check(static_cast<int>(bar.nPage) == (format.bottom - format.top) / metrics.tmHeight,
+              at + "the scroll bar's page is the rows that fit (" + std::to_string(bar.nPage) + ")");
+        rows.push_back(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+        SendMessageW(box, WM_SETFONT, 0, FALSE); // let go of the font before deleting it
+        DeleteObject(font);
+    }
+    check(rows[1] > rows[0] && rows[2] == rows[0], "a larger font wraps the lines into more rows, and back (" +
+                                                       std::to_string(rows[0]) + ", " + std::to_string(rows[1]) +
+                                                       ", " + std::to_string(rows[2]) + ")");
+    DestroyWindow(parent);
+    std::printf("log view follows its font: %ld rows at 16 px, %ld at 32 px\n", static_cast<long>(rows[0]),
+                static_cast<long>(rows[1]));
+    return failures == 0 ? 0 : 1;
+}
+
 // A run that ends by itself: its last period shows and the caption is back.
 // The worker claims the caption a moment after the click, so "idle" alone
 // would hold before the run began.
@@ -851,6 +1167,10 @@ int main(int argc, char** argv)
         return walk(std::string(argument) == "panel");
     if (command == "session")
         return session();
+    if (command == "log-view")
+        return logView();
+    if (command == "log-font")
+        return logFont();
     if (command == "runs")
         return runs(std::atoi(argument));
     if (command == "timed-run")

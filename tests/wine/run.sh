@@ -13,8 +13,11 @@
 #   1. current update file: every control against the table, the fill
 #      button and tick boxes, a run of 5, the log's end and the log view
 #      (a kept selection, wheel, line scrolling, double click, copying,
-#      Ctrl+A and Ctrl+C, what a screen reader reads), stop, a timed run
-#      of 100, dragging; closing ends with exit code 0; a screenshot;
+#      Ctrl+A and Ctrl+C, what a screen reader reads), stop; the log's
+#      selection read from the screen's pixels as each way of selecting
+#      makes it (Ctrl+A, a drag upward, Shift and a click above, double and
+#      triple clicks, 全选, a run appending below) and what Ctrl+C copies;
+#      a timed run of 100, dragging; closing ends with exit code 0; screenshots;
 #   2. stale update file: the 400 x 240 window with the download panel,
 #      dragging by the panel; Esc closes it with exit code 0; a screenshot;
 #   3. Esc or the close box during a run ends with exit code 0, ten times;
@@ -103,14 +106,17 @@ logged build-test-copy env TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch "$
 
 driver_sources=(tests/wine/driver.cpp tests/wine/probe.cpp tests/wine/probe.h tests/wine/run.sh src/window/control_table.cpp
                 src/window/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
-                src/platform/win32/win32_text.h src/platform/win32/win32_identity.h)
+                src/platform/win32/win32_text.h src/platform/win32/win32_identity.h
+                src/platform/win32/win32_log_view.cpp src/platform/win32/win32_log_view.h
+                src/platform/common/log_text.cpp src/platform/common/log_text.h)
 build_driver() {
   local cross="$1" driver="$2"
   if [[ ! -x "$driver" ]] || [[ -n "$(find "${driver_sources[@]}" -newer "$driver")" ]]; then
     say "building $(basename "$driver")"
     logged "build-$(basename "$driver" .exe)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror \
       -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
-      tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp -static -s -o "$driver" \
+      tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
+      src/platform/win32/win32_log_view.cpp src/platform/common/log_text.cpp -static -s -o "$driver" \
       -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32
   fi
 }
@@ -231,6 +237,9 @@ test_build() {
   launch "$app"
   drive walk full
   drive session
+  drive log-view
+  screenshot log-selection
+  drive log-font
   drive runs 150
   drive timed-run 100 | tee "$work/timed-run-$build.txt"
   screenshot window

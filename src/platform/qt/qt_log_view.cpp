@@ -1,9 +1,8 @@
 #include "platform/qt/qt_log_view.h"
 
+#include "platform/qt/qt_log_view_accessible.h"
 #include "platform/qt/qt_text.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,18 +10,18 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyleHints>
-#include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QtMath>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -32,6 +31,17 @@ constexpr int Margin = 4;
 // Laid-out lines kept beyond those in view, so that scrolling back a little
 // does not lay them out again.
 constexpr qsizetype KeptAround = 128;
+
+// The model counts UTF-16 code units, as a QString does.
+std::u16string_view utf16(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QStringView asView(std::u16string_view text)
+{
+    return QStringView(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A scroll bar that repaints only when what it shows changes: in a long log
 // an append moves the handle by less than a pixel, and painting the bar
@@ -84,107 +94,6 @@ private:
     std::optional<Look> shown_;
 };
 
-// What a screen reader gets from the log: a read-only multi-line text box
-// with its text, selection and caret, as it gets from Qt's own text boxes.
-class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit LogViewAccessible(LogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        state.multiLine = true;
-        state.selectableText = true;
-        state.focusable = true;
-        return state;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return view()->textRange(0, view()->characterCount());
-        return QAccessibleWidget::text(kind);
-    }
-
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index != 0 || !view()->hasSelection())
-            return;
-        const auto [from, to] = ordered();
-        *start = offset(from);
-        *end = offset(to);
-    }
-    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override
-    {
-        if (index == 0)
-            view()->select(view()->caret(), view()->caret());
-    }
-    void setSelection(int index, int start, int end) override
-    {
-        if (index == 0)
-            view()->select(view()->spotAt(qsizetype(start)), view()->spotAt(qsizetype(end)));
-    }
-    int cursorPosition() const override { return offset(view()->caret()); }
-    void setCursorPosition(int position) override
-    {
-        const LogView::Spot spot = view()->spotAt(qsizetype(position));
-        view()->select(spot, spot);
-    }
-    QString text(int start, int end) const override { return view()->textRange(start, end); }
-    int characterCount() const override { return clampInt(view()->characterCount()); }
-    QRect characterRect(int offset) const override
-    {
-        const QRect inView = view()->characterRect(offset);
-        if (inView.isEmpty())
-            return {};
-        return QRect(view()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        const QPoint local = view()->viewport()->mapFromGlobal(point);
-        if (!view()->viewport()->rect().contains(local))
-            return -1;
-        return offset(view()->spotAt(local));
-    }
-    void scrollToSubstring(int start, int) override { view()->scrollToLine(view()->spotAt(qsizetype(start)).line); }
-    // One run without attributes: the whole log has a single look.
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
-private:
-    LogView* view() const { return static_cast<LogView*>(widget()); }
-    std::pair<LogView::Spot, LogView::Spot> ordered() const
-    {
-        const LogView::Spot anchor = view()->anchor();
-        const LogView::Spot caret = view()->caret();
-        return {std::min(anchor, caret), std::max(anchor, caret)};
-    }
-    static int clampInt(qsizetype value) { return int(std::min<qsizetype>(value, std::numeric_limits<int>::max())); }
-    int offset(LogView::Spot spot) const { return clampInt(view()->offsetOf(spot)); }
-};
-
-QAccessibleInterface* logViewAccessible(const QString&, QObject* object)
-{
-    if (auto* view = dynamic_cast<LogView*>(object))
-        return new LogViewAccessible(view);
-    return nullptr;
-}
-
 } // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -196,32 +105,33 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
-    static const bool accessible = [] {
-        QAccessible::installFactory(logViewAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    logaccess::install();
 }
 
 LogView::~LogView() = default;
 
+// --- Text -------------------------------------------------------------------
+
+QByteArray LogView::bytes() const
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    return encoder(asView(text_.text()));
+}
+
 void LogView::setBytes(QByteArrayView text)
 {
-    const QString before = QAccessible::isActive() ? textRange(0, characterCount()) : QString();
-    text_ = text.toByteArray();
+    const QString before = logaccess::listening() ? textRange(0, characterCount()) : QString();
+    text_.assign(utf16(toQString(text)));
     offsets_.clear();
-    starts_.assign(1, 0);
-    starts_.shrink_to_fit();
-    indexLines(0);
+    offsets_.shrink_to_fit();
     forgetLayouts();
-    anchor_ = caret_ = Spot{};
+    selection_.place(text_, 0);
     updateRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, before, textRange(0, characterCount()));
-        QAccessible::updateAccessibility(&changed);
-        notifySelection();
+    if (logaccess::listening()) {
+        logaccess::textReplaced(*this, before);
+        logaccess::selectionChanged(*this);
     }
 }
 
@@ -229,21 +139,17 @@ void LogView::appendBytes(QByteArrayView text)
 {
     const qsizetype oldTop = top();
     const int oldY = topY();
-    const qsizetype changed = lineCount() - 1; // the last line may grow
     const bool hadSelection = hasSelection();
-    const qsizetype from = text_.size();
-    const qsizetype charactersBefore = QAccessible::isActive() ? characterCount() : 0;
-    text_.append(text);
+    const qsizetype charactersBefore = logaccess::listening() ? characterCount() : 0;
+    // Only the last line may change: the rest keep their layouts.
+    const auto changed = static_cast<qsizetype>(text_.replace(text_.size(), text_.size(), utf16(toQString(text))));
     layouts_.erase(changed);
     if (offsets_.size() > static_cast<std::size_t>(changed + 1))
         offsets_.resize(static_cast<std::size_t>(changed + 1));
-    indexLines(from);
-    anchor_ = caret_ = end();
-    if (QAccessible::isActive()) {
-        const qsizetype charactersAfter = characterCount();
-        QAccessibleTextInsertEvent inserted(this, int(charactersBefore), textRange(charactersBefore, charactersAfter));
-        QAccessible::updateAccessibility(&inserted);
-        notifySelection();
+    selection_.place(text_, text_.size());
+    if (logaccess::listening()) {
+        logaccess::textInserted(*this, charactersBefore);
+        logaccess::selectionChanged(*this);
     }
 
     appending_ = true;
@@ -271,32 +177,64 @@ void LogView::appendBytes(QByteArrayView text)
         viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
 }
 
-LogView::Spot LogView::end() const
+std::size_t LogView::textOffset(Spot spot) const
 {
-    return {lineCount() - 1, lineText(lineCount() - 1).size()};
+    const auto line = static_cast<std::size_t>(std::clamp<qsizetype>(spot.line, 0, lineCount() - 1));
+    const std::size_t column = static_cast<std::size_t>(std::clamp<qsizetype>(spot.column, 0, lineLength(qsizetype(line))));
+    return text_.lineStart(line) + column;
+}
+
+LogView::Spot LogView::spotOf(std::size_t offset) const
+{
+    const std::size_t line = text_.lineOf(std::min(offset, text_.size()));
+    const std::size_t column = std::min(offset, text_.lineEnd(line)) - text_.lineStart(line);
+    return {static_cast<qsizetype>(line), static_cast<qsizetype>(column)};
+}
+
+qsizetype LogView::lineLength(qsizetype line) const
+{
+    const auto index = static_cast<std::size_t>(line);
+    return static_cast<qsizetype>(text_.lineEnd(index) - text_.lineStart(index));
+}
+
+QString LogView::lineText(qsizetype line) const
+{
+    return asView(text_.line(static_cast<std::size_t>(line))).toString();
+}
+
+// --- Selection --------------------------------------------------------------
+
+void LogView::select(logtext::Selection next)
+{
+    next.clamp(text_);
+    selection_ = next;
+    viewport()->update();
+    logaccess::selectionChanged(*this);
 }
 
 void LogView::select(Spot anchor, Spot caret)
 {
-    const auto clamp = [this](Spot spot) {
-        spot.line = std::clamp<qsizetype>(spot.line, 0, lineCount() - 1);
-        spot.column = std::clamp<qsizetype>(spot.column, 0, lineText(spot.line).size());
-        return spot;
-    };
-    anchor_ = clamp(anchor);
-    caret_ = clamp(caret);
-    viewport()->update();
-    notifySelection();
+    select(logtext::Selection{textOffset(anchor), textOffset(caret)});
 }
 
 void LogView::selectAll()
 {
-    select({}, end());
+    logtext::Selection all;
+    all.selectAll(text_);
+    select(all);
 }
 
 QString LogView::selectedText() const
 {
-    return textRange(offsetOf(std::min(anchor_, caret_)), offsetOf(std::max(anchor_, caret_)));
+    QString text = asView(selection_.selected(text_)).toString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void LogView::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
 }
 
 QMenu* LogView::createContextMenu()
@@ -308,9 +246,11 @@ QMenu* LogView::createContextMenu()
     menu->addSeparator();
     QAction* all = menu->addAction(toQString("全选"), this, &LogView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(end() != Spot{});
+    all->setEnabled(text_.size() > 0);
     return menu;
 }
+
+// --- What a screen reader reads ------------------------------------------------
 
 qsizetype LogView::characterCount() const
 {
@@ -329,7 +269,7 @@ LogView::Spot LogView::spotAt(qsizetype offset) const
     offset = std::clamp<qsizetype>(offset, 0, characterCount());
     const auto after = std::upper_bound(offsets_.begin(), offsets_.end(), offset);
     const qsizetype line = (after - offsets_.begin()) - 1;
-    return {line, std::min(offset - offsets_[static_cast<std::size_t>(line)], lineText(line).size())};
+    return {line, std::min(offset - offsets_[static_cast<std::size_t>(line)], lineLength(line))};
 }
 
 QString LogView::textRange(qsizetype fromOffset, qsizetype toOffset) const
@@ -343,7 +283,7 @@ QString LogView::textRange(qsizetype fromOffset, qsizetype toOffset) const
     const Spot to = spotAt(toOffset);
     QString text;
     for (qsizetype line = from.line; line <= to.line; ++line) {
-        const QString whole = lineText(line);
+        const QStringView whole = asView(text_.line(static_cast<std::size_t>(line)));
         const qsizetype start = line == from.line ? from.column : 0;
         const qsizetype stop = line == to.line ? to.column : whole.size();
         if (line != from.line)
@@ -382,36 +322,17 @@ void LogView::scrollToLine(qsizetype line)
         verticalScrollBar()->setValue(int(std::min<qsizetype>(line, verticalScrollBar()->maximum())));
 }
 
-void LogView::notifySelection() const
-{
-    if (!QAccessible::isActive())
-        return;
-    auto* self = const_cast<LogView*>(this);
-    const int caret = int(offsetOf(caret_));
-    if (hasSelection()) {
-        QAccessibleTextSelectionEvent selected(self, int(offsetOf(std::min(anchor_, caret_))),
-                                               int(offsetOf(std::max(anchor_, caret_))));
-        selected.setCursorPosition(caret);
-        QAccessible::updateAccessibility(&selected);
-    } else {
-        QAccessibleTextCursorEvent moved(self, caret);
-        QAccessible::updateAccessibility(&moved);
-    }
-}
-
+// Lines joined with LF: each line start is the last one's plus its length
+// and one.
 void LogView::indexOffsets() const
 {
     if (offsets_.empty())
         offsets_.push_back(0);
     for (auto line = static_cast<qsizetype>(offsets_.size()); line < lineCount(); ++line)
-        offsets_.push_back(offsets_.back() + lineText(line - 1).size() + 1);
+        offsets_.push_back(offsets_.back() + lineLength(line - 1) + 1);
 }
 
-void LogView::copy() const
-{
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
-}
+// --- Painting ---------------------------------------------------------------
 
 void LogView::paintEvent(QPaintEvent* event)
 {
@@ -419,18 +340,21 @@ void LogView::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     painter.setPen(palette().color(group, QPalette::Text));
-    const Spot from = std::min(anchor_, caret_);
-    const Spot to = std::max(anchor_, caret_);
+    const std::size_t from = selection_.from();
+    const std::size_t to = selection_.to();
     int y = topY();
     for (qsizetype line = top(); line < lineCount() && y <= area.bottom(); ++line) {
         const int lineHeight = height(line);
         if (y + lineHeight > area.top()) {
             QTextLayout& laidOut = layout(line);
+            const auto index = static_cast<std::size_t>(line);
+            const std::size_t start = std::max(from, text_.lineStart(index));
+            const std::size_t stop = std::min(to, text_.lineEnd(index));
             QList<QTextLayout::FormatRange> selection;
-            if (hasSelection() && from.line <= line && line <= to.line) {
+            if (start < stop) {
                 QTextLayout::FormatRange range;
-                range.start = static_cast<int>(line == from.line ? from.column : 0);
-                range.length = static_cast<int>(line == to.line ? to.column : laidOut.text().size()) - range.start;
+                range.start = static_cast<int>(start - text_.lineStart(index));
+                range.length = static_cast<int>(stop - start);
                 range.format.setBackground(palette().brush(group, QPalette::Highlight));
                 range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
                 selection.append(range);
@@ -442,154 +366,7 @@ void LogView::paintEvent(QPaintEvent* event)
     trimLayouts();
 }
 
-void LogView::resizeEvent(QResizeEvent* event)
-{
-    const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
-    QAbstractScrollArea::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width())
-        forgetLayouts();
-    updateRange();
-    if (atEnd)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
-
-void LogView::scrollContentsBy(int, int)
-{
-    if (!appending_)
-        viewport()->update();
-}
-
-void LogView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mousePressEvent(event);
-    const QPoint point = event->position().toPoint();
-    const auto doubleClick = std::exchange(doubleClick_, std::nullopt);
-    if (doubleClick && event->timestamp() - doubleClick->first < quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval())
-        && (point - doubleClick->second).manhattanLength() < QApplication::startDragDistance()) {
-        // The third click: the whole line, as it was written (not the row
-        // it wraps to).
-        const qsizetype line = spotAt(point).line;
-        select({line, 0}, {line, lineText(line).size()});
-        return;
-    }
-    caret_ = spotAt(point);
-    if (!(event->modifiers() & Qt::ShiftModifier))
-        anchor_ = caret_;
-    viewport()->update();
-    notifySelection();
-}
-
-void LogView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    const QPoint point = event->position().toPoint();
-    const Spot spot = spotAt(point, QTextLine::CursorOnCharacter);
-    const QString text = lineText(spot.line);
-    doubleClick_ = std::pair{event->timestamp(), point};
-    if (text.isEmpty())
-        return;
-    // The word (or the run of spaces or the sign) under the pointer; past
-    // the end of a line, its last one.
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    const qsizetype at = std::min(spot.column, text.size() - 1);
-    words.setPosition(at);
-    qsizetype start = at;
-    if (!words.isAtBoundary()) {
-        const qsizetype previous = words.toPreviousBoundary();
-        start = previous < 0 ? 0 : previous;
-    }
-    words.setPosition(at);
-    const qsizetype next = words.toNextBoundary();
-    select({spot.line, start}, {spot.line, next < 0 ? text.size() : next});
-}
-
-void LogView::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
-}
-
-void LogView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return QAbstractScrollArea::mouseMoveEvent(event);
-    // Dragging past the top or bottom scrolls that way.
-    const QPoint point = event->position().toPoint();
-    if (point.y() < 0)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (point.y() >= viewport()->height())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    caret_ = spotAt(point);
-    viewport()->update();
-    notifySelection();
-}
-
-void LogView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::LeftButton && hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
-    event->accept();
-}
-
-void LogView::keyPressEvent(QKeyEvent* event)
-{
-    if (event == QKeySequence::Copy)
-        copy();
-    else if (event == QKeySequence::SelectAll)
-        selectAll();
-    else if (event == QKeySequence::MoveToStartOfDocument)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-    else if (event == QKeySequence::MoveToEndOfDocument)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-    else
-        QAbstractScrollArea::keyPressEvent(event);
-}
-
-// What is selected shows in the focus colours only while the box has the focus.
-void LogView::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void LogView::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
-void LogView::changeEvent(QEvent* event)
-{
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
-        forgetLayouts();
-        updateRange();
-        if (atEnd)
-            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-        viewport()->update();
-    }
-}
-
-QByteArrayView LogView::lineBytes(qsizetype line) const
-{
-    const auto index = static_cast<std::size_t>(line);
-    const qsizetype start = starts_[index];
-    qsizetype stop = index + 1 < starts_.size() ? starts_[index + 1] - 1 : text_.size();
-    if (stop > start && text_[stop - 1] == '\r')
-        --stop;
-    return QByteArrayView(text_).sliced(start, stop - start);
-}
-
-QString LogView::lineText(qsizetype line) const
-{
-    return toQString(lineBytes(line));
-}
+// --- Layout -----------------------------------------------------------------
 
 QTextLayout& LogView::layout(qsizetype line) const
 {
@@ -625,19 +402,6 @@ void LogView::trimLayouts() const
     const qsizetype first = top() - KeptAround;
     const qsizetype last = top() + verticalScrollBar()->pageStep() + KeptAround;
     std::erase_if(layouts_, [&](const auto& entry) { return entry.first < first || entry.first > last; });
-}
-
-void LogView::indexLines(qsizetype from)
-{
-    const char* const first = text_.constData();
-    const char* const stop = first + text_.size();
-    for (const char* at = first + from; at < stop;) {
-        const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(stop - at)));
-        if (!feed)
-            break;
-        starts_.push_back(feed + 1 - first);
-        at = feed + 1;
-    }
 }
 
 // The scroll bar's largest value is the first line from which the rest fit
@@ -697,4 +461,125 @@ LogView::Spot LogView::spotAt(QPoint point, QTextLine::CursorPosition edge) cons
         y += lineHeight;
     }
     return end();
+}
+
+void LogView::resizeEvent(QResizeEvent* event)
+{
+    const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    QAbstractScrollArea::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        forgetLayouts();
+    updateRange();
+    if (atEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void LogView::scrollContentsBy(int, int)
+{
+    if (!appending_)
+        viewport()->update();
+}
+
+void LogView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+        forgetLayouts();
+        updateRange();
+        if (atEnd)
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        viewport()->update();
+    }
+}
+
+// --- Input ------------------------------------------------------------------
+
+void LogView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const QPoint point = event->position().toPoint();
+    const std::size_t at = textOffset(spotAt(point));
+    const int slop = QApplication::startDragDistance();
+    logtext::Selection next = selection_;
+    if (clicks_.thirdClick(event->timestamp(), point.x(), point.y(),
+                           quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()), slop, slop))
+        next.selectLine(text_, at); // the whole line as it was written, not the row it wraps to
+    else if (event->modifiers() & Qt::ShiftModifier)
+        next.extend(text_, at);
+    else
+        next.place(text_, at);
+    select(next);
+}
+
+void LogView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    const QPoint point = event->position().toPoint();
+    clicks_.doubleClicked(event->timestamp(), point.x(), point.y());
+    // The word (or the run of spaces or the sign) under the pointer; past
+    // the end of a line, its last one.
+    logtext::Selection word;
+    word.selectWord(text_, textOffset(spotAt(point, QTextLine::CursorOnCharacter)));
+    select(word);
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    // Dragging past the top or bottom scrolls that way.
+    const QPoint point = event->position().toPoint();
+    if (point.y() < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (point.y() >= viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    logtext::Selection next = selection_;
+    next.extend(text_, textOffset(spotAt(point)));
+    select(next);
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::LeftButton && hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    event->accept();
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void LogView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy)
+        copy();
+    else if (event == QKeySequence::SelectAll)
+        selectAll();
+    else if (event == QKeySequence::MoveToStartOfDocument)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    else if (event == QKeySequence::MoveToEndOfDocument)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+// What is selected shows in the focus colours only while the box has the focus.
+void LogView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void LogView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }

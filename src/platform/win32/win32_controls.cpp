@@ -1,6 +1,6 @@
 // The controls of the main window, one table row at a time: the Win32
 // class and styles of each kind, its font and its colours.
-#include "platform/win32/log_text.h"
+#include "platform/common/log_text.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -252,7 +252,7 @@ int lineLength(HDC dc, const wchar_t* text, int length, int width)
     SIZE size{};
     if (!GetTextExtentExPointW(dc, text, length, width, &fit, nullptr, &size) || fit >= length)
         return length;
-    return static_cast<int>(logtext::rowEnd(std::wstring_view(text, static_cast<std::size_t>(length)),
+    return static_cast<int>(logtext::rowEnd(asUtf16(std::wstring_view(text, static_cast<std::size_t>(length))),
                                             static_cast<std::size_t>(fit > 0 ? fit : 0)));
 }
 

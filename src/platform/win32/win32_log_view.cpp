@@ -1,6 +1,6 @@
 #include "platform/win32/win32_log_view.h"
 
-#include "platform/win32/log_text.h"
+#include "platform/common/log_text.h"
 
 #include <oleacc.h>
 #include <windowsx.h>
@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,8 +36,8 @@ struct View {
     // as the edit control places them.
     RECT format{};
     std::size_t top = 0; // the first row in view
-    std::size_t anchor = 0;
-    std::size_t caret = 0;
+    logtext::Selection selection;
+    logtext::ClickCount clicks;
     // The width of each UTF-16 code unit in the font, measured a block of
     // 256 at a time when first needed (-1: not yet).
     std::vector<int> widths;
@@ -58,9 +60,9 @@ View* viewOf(HWND window)
 
 // --- Measures ---------------------------------------------------------------
 
-int advance(View& view, wchar_t c)
+int advance(View& view, char16_t c)
 {
-    if (c == L'\t')
+    if (c == u'\t')
         return static_cast<int>(TabColumns) * view.averageWidth;
     if (c >= 0xDC00 && c < 0xE000)
         return 0; // the high half of a pair carries its width
@@ -122,7 +124,7 @@ void rewrap(View& view)
     const std::size_t topOffset = view.text.rowSpan(view.top).first;
     const bool atEnd = view.top >= lastTop(view);
     view.text.setWrap(std::max(1, static_cast<int>(view.format.right - view.format.left)),
-                      [&view](wchar_t c) { return advance(view, c); });
+                      [&view](char16_t c) { return advance(view, c); });
     view.top = atEnd ? lastTop(view) : std::min(view.text.rowOf(topOffset), lastTop(view));
 }
 
@@ -134,7 +136,7 @@ POINT pointOf(View& view, std::size_t offset)
     const std::size_t row = view.text.rowOf(offset);
     const auto span = view.text.rowSpan(row);
     int x = view.format.left;
-    const std::wstring_view text = view.text.text();
+    const std::u16string_view text = view.text.text();
     for (std::size_t i = span.first; i < std::min(offset, span.second); ++i)
         x += advance(view, text[i]);
     const long long rows = static_cast<long long>(row) - static_cast<long long>(view.top);
@@ -150,7 +152,7 @@ std::size_t offsetAt(View& view, POINT point)
     row += dy >= 0 ? dy / view.lineHeight : (dy - view.lineHeight + 1) / view.lineHeight;
     row = std::clamp<long long>(row, 0, static_cast<long long>(view.text.rowCount()) - 1);
     const auto span = view.text.rowSpan(static_cast<std::size_t>(row));
-    const std::wstring_view text = view.text.text();
+    const std::u16string_view text = view.text.text();
     int x = view.format.left;
     for (std::size_t i = span.first; i < span.second; ++i) {
         const int width = advance(view, text[i]);
@@ -167,7 +169,7 @@ void moveCaret(View& view)
 {
     if (!view.caretShown)
         return;
-    const POINT at = pointOf(view, view.caret);
+    const POINT at = pointOf(view, view.selection.caret);
     SetCaretPos(at.x, at.y);
 }
 
@@ -242,11 +244,12 @@ void updateScrollBar(View& view)
     RedrawWindow(view.window, read ? &area : nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
-// Moves the view to a row: the pixels still in view move, and only the
-// rows that come into view are painted.
-void scrollTo(View& view, std::size_t row)
+// Puts row at the top of the view: the pixels still in view move, and only
+// the rows that come into view are painted. When the view jumps, or part of
+// it waits to be painted anyway (moved pixels would carry the old picture
+// along), every row is painted.
+void moveTop(View& view, std::size_t row)
 {
-    row = std::min(row, lastTop(view));
     if (row == view.top)
         return;
     const long long shift = static_cast<long long>(row) - static_cast<long long>(view.top);
@@ -260,6 +263,14 @@ void scrollTo(View& view, std::size_t row)
     } else {
         invalidateRows(view, 0, shown + 1);
     }
+}
+
+void scrollTo(View& view, std::size_t row)
+{
+    row = std::min(row, lastTop(view));
+    if (row == view.top)
+        return;
+    moveTop(view, row);
     updateScrollBar(view);
     moveCaret(view);
 }
@@ -276,8 +287,7 @@ void scrollToOffset(View& view, std::size_t offset)
 
 void drawRun(View& view, HDC dc, int& x, int y, std::size_t from, std::size_t to)
 {
-    const std::wstring_view text = view.text.text();
-    std::wstring shown(text.substr(from, to - from));
+    std::wstring shown(win32::asWide(view.text.text().substr(from, to - from)));
     std::vector<INT> steps(shown.size());
     int width = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -316,8 +326,8 @@ void paint(View& view)
     const HRGN clip = CreateRectRgn(client.left + (view.framed ? 1 : 0), view.format.top, client.right,
                                     view.format.top + visibleRows(view) * view.lineHeight);
     SelectClipRgn(dc, clip);
-    const std::size_t from = std::min(view.anchor, view.caret);
-    const std::size_t to = std::max(view.anchor, view.caret);
+    const std::size_t from = view.selection.from();
+    const std::size_t to = view.selection.to();
     const bool selecting = view.focused && from < to;
     const int shown = visibleRows(view);
     for (int k = 0; k < shown && view.top + static_cast<std::size_t>(k) < view.text.rowCount(); ++k) {
@@ -378,52 +388,48 @@ void changedFrom(View& view, std::size_t line, std::size_t showRow)
         else if (showRow >= target + static_cast<std::size_t>(shown))
             target = showRow + 1 - static_cast<std::size_t>(shown);
     }
-    const long long shift = static_cast<long long>(target) - static_cast<long long>(view.top);
-    view.top = target;
-    RECT update{};
-    if (shift != 0 && std::llabs(shift) < shown && !GetUpdateRect(view.window, &update, FALSE)) {
-        const RECT area = rowsRect(view, 0, shown);
-        ScrollWindowEx(view.window, 0, static_cast<int>(-shift * view.lineHeight), &area, &area, nullptr, nullptr,
-                       SW_INVALIDATE);
-    } else if (shift != 0) {
-        invalidateRows(view, 0, shown + 1);
-    }
+    moveTop(view, target);
     invalidateRows(view, firstChanged - static_cast<long long>(view.top), shown + 1);
     updateScrollBar(view);
     moveCaret(view);
 }
 
-void append(View& view, std::wstring_view added)
+void append(View& view, std::u16string_view added)
 {
     const std::size_t line = view.text.replace(view.text.size(), view.text.size(), added);
     changedFrom(view, line, view.text.rowCount() - 1);
 }
 
-void replaceSelection(View& view, std::wstring_view insert)
+void replaceSelection(View& view, std::u16string_view insert)
 {
-    const std::size_t from = std::min(view.anchor, view.caret);
-    const std::size_t to = std::max(view.anchor, view.caret);
-    const std::size_t line = view.text.replace(from, to, insert);
-    view.anchor = view.caret = from + insert.size();
-    changedFrom(view, line, view.text.rowOf(view.caret));
+    const std::size_t from = view.selection.from();
+    const std::size_t line = view.text.replace(from, view.selection.to(), insert);
+    view.selection.place(view.text, from + insert.size());
+    changedFrom(view, line, view.text.rowOf(view.selection.caret));
 }
 
-void setText(View& view, std::wstring_view text)
+void setText(View& view, std::u16string_view text)
 {
     view.text.assign(text);
-    view.anchor = view.caret = 0;
+    view.selection.place(view.text, 0);
     view.top = 0;
     InvalidateRect(view.window, nullptr, FALSE);
     updateScrollBar(view);
     moveCaret(view);
 }
 
-void select(View& view, std::size_t anchor, std::size_t caret)
+// Every change of the selection comes here, so that it shows at once: the
+// rows whose marking changed are painted anew (while the view has the
+// focus; without it nothing is marked).
+void select(View& view, logtext::Selection next)
 {
-    const auto [oldFrom, oldTo] = std::minmax(view.anchor, view.caret);
-    view.anchor = std::min(anchor, view.text.size());
-    view.caret = std::min(caret, view.text.size());
-    const auto [from, to] = std::minmax(view.anchor, view.caret);
+    next.clamp(view.text);
+    // Copies: the old ends must not follow the new ones.
+    const std::size_t oldFrom = view.selection.from();
+    const std::size_t oldTo = view.selection.to();
+    view.selection = next;
+    const std::size_t from = next.from();
+    const std::size_t to = next.to();
     if (view.focused && (oldFrom != from || oldTo != to) && (oldFrom < oldTo || from < to)) {
         // Only the rows whose marking changed.
         const auto rowsOf = [&view](std::size_t a, std::size_t b) {
@@ -437,18 +443,23 @@ void select(View& view, std::size_t anchor, std::size_t caret)
     moveCaret(view);
 }
 
+void select(View& view, std::size_t anchor, std::size_t caret)
+{
+    select(view, logtext::Selection{anchor, caret});
+}
+
 // --- Clipboard and menu -----------------------------------------------------
 
 void copy(View& view)
 {
-    const auto [from, to] = std::minmax(view.anchor, view.caret);
-    if (from >= to || !OpenClipboard(view.window))
+    const std::u16string_view chosen = view.selection.selected(view.text);
+    if (chosen.empty() || !OpenClipboard(view.window))
         return;
     EmptyClipboard();
-    const std::size_t count = to - from;
+    const std::size_t count = chosen.size();
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (count + 1) * sizeof(wchar_t))) {
         if (auto* copied = static_cast<wchar_t*>(GlobalLock(memory))) {
-            std::memcpy(copied, view.text.text().data() + from, count * sizeof(wchar_t));
+            std::memcpy(copied, chosen.data(), count * sizeof(wchar_t));
             copied[count] = L'\0';
             GlobalUnlock(memory);
             if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
@@ -462,7 +473,9 @@ void copy(View& view)
 
 void selectAll(View& view)
 {
-    select(view, 0, view.text.size());
+    logtext::Selection all;
+    all.selectAll(view.text);
+    select(view, all);
 }
 
 void showMenu(View& view, POINT at)
@@ -470,11 +483,11 @@ void showMenu(View& view, POINT at)
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
         return;
-    AppendMenuW(menu, MF_STRING | (view.anchor != view.caret ? 0u : MF_GRAYED), CopyCommand, L"复制");
+    AppendMenuW(menu, MF_STRING | (view.selection.empty() ? MF_GRAYED : 0u), CopyCommand, L"复制");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING | (view.text.size() > 0 ? 0u : MF_GRAYED), SelectAllCommand, L"全选");
     if (at.x == -1 && at.y == -1) { // from the keyboard: at the caret
-        at = pointOf(view, view.caret);
+        at = pointOf(view, view.selection.caret);
         at.y += view.lineHeight;
         ClientToScreen(view.window, &at);
     }
@@ -540,7 +553,9 @@ void dragTo(View& view, POINT point)
         SetTimer(view.window, DragTimer, 100, nullptr);
     else
         KillTimer(view.window, DragTimer);
-    select(view, view.anchor, offsetAt(view, point));
+    logtext::Selection next = view.selection;
+    next.extend(view.text, offsetAt(view, point));
+    select(view, next);
 }
 
 // Keys move the view as the scroll bar's parts do.
@@ -628,6 +643,12 @@ void onFont(View& view, HFONT font)
     placeFormat(view);
     rewrap(view);
     updateScrollBar(view);
+    // A new font (a new DPI, say) makes rows of another height: the caret
+    // takes it too.
+    if (view.caretShown) {
+        showCaret(view, false);
+        showCaret(view, true);
+    }
 }
 
 // --- Screen readers -----------------------------------------------------------
@@ -657,13 +678,13 @@ LRESULT editAccessible(HWND window, WPARAM flags)
     return answer;
 }
 
-// --- Edit-box messages that answer with lines ---------------------------------
+// --- The edit-box protocol -----------------------------------------------------
 
 // The row an EM_ message names: -1 for the caret's.
 std::size_t rowFromParameter(View& view, WPARAM wParam)
 {
     const auto asked = static_cast<std::ptrdiff_t>(static_cast<int>(wParam));
-    return asked < 0 ? view.text.rowOf(view.caret) : static_cast<std::size_t>(asked);
+    return asked < 0 ? view.text.rowOf(view.selection.caret) : static_cast<std::size_t>(asked);
 }
 
 LRESULT clampResult(std::size_t value)
@@ -671,33 +692,12 @@ LRESULT clampResult(std::size_t value)
     return static_cast<LRESULT>(std::min<std::size_t>(value, INT_MAX));
 }
 
-LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
+// The messages through which tools, screen readers and the program itself
+// read and set a read-only multi-line edit box: its text, selection, lines,
+// places and scrolling. The answer, or nothing for any other message.
+std::optional<LRESULT> editMessage(View& view, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = view.window;
     switch (message) {
-    case WM_PAINT:
-        paint(view);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint fills what it paints
-    case WM_SIZE: {
-        RECT oldFormat = view.format;
-        placeFormat(view);
-        if (oldFormat.right - oldFormat.left != view.format.right - view.format.left)
-            rewrap(view);
-        view.top = std::min(view.top, lastTop(view));
-        updateScrollBar(view);
-        InvalidateRect(window, nullptr, FALSE);
-        moveCaret(view);
-        return 0;
-    }
-    case WM_SETFONT:
-        onFont(view, reinterpret_cast<HFONT>(wParam));
-        if (LOWORD(lParam))
-            InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(view.font);
     case WM_GETTEXTLENGTH:
         return clampResult(view.text.size());
     case WM_GETTEXT: {
@@ -711,26 +711,28 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
-        setText(view, text ? std::wstring_view(text) : std::wstring_view());
+        setText(view, win32::asUtf16(text ? std::wstring_view(text) : std::wstring_view()));
         return TRUE;
     }
     case win32::LogViewAppend:
         if (lParam != 0)
-            append(view, reinterpret_cast<const wchar_t*>(lParam));
+            append(view, win32::asUtf16(reinterpret_cast<const wchar_t*>(lParam)));
         return 0;
     case EM_REPLACESEL:
         if (lParam != 0)
-            replaceSelection(view, reinterpret_cast<const wchar_t*>(lParam));
+            replaceSelection(view, win32::asUtf16(reinterpret_cast<const wchar_t*>(lParam)));
         return 0;
     case EM_SETSEL: {
         const auto [anchor, caret] =
             logtext::clampSelection(static_cast<std::ptrdiff_t>(static_cast<int>(wParam)),
-                                    static_cast<std::ptrdiff_t>(static_cast<int>(lParam)), view.text.size(), view.caret);
+                                    static_cast<std::ptrdiff_t>(static_cast<int>(lParam)), view.text.size(),
+                                    view.selection.caret);
         select(view, anchor, caret);
         return 0;
     }
     case EM_GETSEL: {
-        const auto [from, to] = std::minmax(view.anchor, view.caret);
+        const std::size_t from = view.selection.from();
+        const std::size_t to = view.selection.to();
         if (wParam)
             *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(std::min<std::size_t>(from, UINT_MAX));
         if (lParam)
@@ -739,14 +741,14 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         return to > 0xFFFF ? -1 : MAKELRESULT(from, to);
     }
     case EM_SCROLLCARET:
-        scrollToOffset(view, view.caret);
+        scrollToOffset(view, view.selection.caret);
         return TRUE;
     case EM_GETLINECOUNT:
         return clampResult(view.text.rowCount());
     case EM_GETFIRSTVISIBLELINE:
         return clampResult(view.top);
     case EM_LINEFROMCHAR:
-        return clampResult(static_cast<int>(wParam) < 0 ? view.text.rowOf(view.caret)
+        return clampResult(static_cast<int>(wParam) < 0 ? view.text.rowOf(view.selection.caret)
                                                         : view.text.rowOf(static_cast<std::size_t>(wParam)));
     case EM_LINEINDEX: {
         const std::size_t row = rowFromParameter(view, wParam);
@@ -794,8 +796,8 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_SETREADONLY: {
         // The box takes no typing either way; the style tells tools which.
-        const LONG style = GetWindowLongW(window, GWL_STYLE);
-        SetWindowLongW(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
+        const LONG style = GetWindowLongW(view.window, GWL_STYLE);
+        SetWindowLongW(view.window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
         return TRUE;
     }
     case EM_SETLIMITTEXT:
@@ -817,7 +819,88 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         return 0; // read-only
     case WM_GETDLGCODE:
         // As an edit box: arrows and characters, and tabbing in selects all.
+        // Not Tab itself, so the parent moves the focus on.
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    default:
+        return std::nullopt;
+    }
+}
+
+// --- Messages -------------------------------------------------------------------
+
+POINT mousePoint(LPARAM lParam)
+{
+    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+void onPress(View& view, WPARAM keys, POINT point)
+{
+    SetFocus(view.window);
+    const std::size_t at = offsetAt(view, point);
+    // Message times are milliseconds that wrap; a wrapped one is no third click.
+    const auto time = static_cast<std::uint32_t>(GetMessageTime());
+    if (view.clicks.thirdClick(time, point.x, point.y, GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK) / 2,
+                               GetSystemMetrics(SM_CYDOUBLECLK) / 2)) {
+        // The whole line, as it was written (not the row it wraps to).
+        logtext::Selection line;
+        line.selectLine(view.text, at);
+        select(view, line);
+        return;
+    }
+    logtext::Selection next = view.selection;
+    if (keys & MK_SHIFT)
+        next.extend(view.text, at);
+    else
+        next.place(view.text, at);
+    select(view, next);
+    view.dragging = true;
+    SetCapture(view.window);
+}
+
+void onDoubleClick(View& view, POINT point)
+{
+    SetFocus(view.window);
+    view.clicks.doubleClicked(static_cast<std::uint32_t>(GetMessageTime()), point.x, point.y);
+    logtext::Selection word;
+    word.selectWord(view.text, offsetAt(view, point));
+    select(view, word);
+}
+
+void endDrag(View& view)
+{
+    view.dragging = false;
+    KillTimer(view.window, DragTimer);
+}
+
+LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (const std::optional<LRESULT> answer = editMessage(view, message, wParam, lParam))
+        return *answer;
+    HWND window = view.window;
+    switch (message) {
+    case WM_PAINT:
+        paint(view);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint fills what it paints
+    case WM_SIZE: {
+        RECT oldFormat = view.format;
+        placeFormat(view);
+        if (oldFormat.right - oldFormat.left != view.format.right - view.format.left)
+            rewrap(view);
+        view.top = std::min(view.top, lastTop(view));
+        updateScrollBar(view);
+        InvalidateRect(window, nullptr, FALSE);
+        moveCaret(view);
+        return 0;
+    }
+    case WM_SETFONT:
+        onFont(view, reinterpret_cast<HFONT>(wParam));
+        if (LOWORD(lParam))
+            InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(view.font);
     case WM_SETFOCUS:
         view.focused = true;
         showCaret(view, true);
@@ -839,26 +922,15 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         onWheel(view, GET_WHEEL_DELTA_WPARAM(wParam));
         return 0;
-    case WM_LBUTTONDOWN: {
-        SetFocus(window);
-        const std::size_t at = offsetAt(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        select(view, (wParam & MK_SHIFT) ? view.anchor : at, at);
-        view.dragging = true;
-        SetCapture(window);
+    case WM_LBUTTONDOWN:
+        onPress(view, wParam, mousePoint(lParam));
         return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        SetFocus(window);
-        const std::size_t at = offsetAt(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        const std::size_t line = view.text.lineOf(at);
-        const std::size_t start = view.text.lineStart(line);
-        const auto [from, to] = logtext::wordAt(view.text.line(line), at - start);
-        select(view, start + from, start + to);
+    case WM_LBUTTONDBLCLK:
+        onDoubleClick(view, mousePoint(lParam));
         return 0;
-    }
     case WM_MOUSEMOVE:
         if (view.dragging && (wParam & MK_LBUTTON))
-            dragTo(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            dragTo(view, mousePoint(lParam));
         return 0;
     case WM_TIMER:
         if (wParam == DragTimer && view.dragging) {
@@ -870,14 +942,12 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONUP:
         if (view.dragging) {
-            view.dragging = false;
-            KillTimer(window, DragTimer);
+            endDrag(view);
             ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
-        view.dragging = false;
-        KillTimer(window, DragTimer);
+        endDrag(view);
         return 0;
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == OBJID_CLIENT)
@@ -885,7 +955,7 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
                 return answer;
         break;
     case WM_CONTEXTMENU:
-        showMenu(view, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        showMenu(view, mousePoint(lParam));
         return 0;
     default:
         break;
@@ -912,7 +982,7 @@ LRESULT CALLBACK logViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         view->font = nullptr; // the system font until told otherwise
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName))
-            setText(*view, create->lpszName);
+            setText(*view, win32::asUtf16(create->lpszName));
         return 0;
     }
     if (message == WM_NCDESTROY) {

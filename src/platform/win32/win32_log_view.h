@@ -11,6 +11,17 @@
 
 namespace win32 {
 
+// The log's text model counts UTF-16 code units, as a wide string does.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide strings are UTF-16");
+inline std::u16string_view asUtf16(std::wstring_view text)
+{
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+inline std::wstring_view asWide(std::u16string_view text)
+{
+    return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
 inline constexpr const wchar_t* LogViewClass = L"TavrelleLog";
 
 // Adds text at the very end, whatever the selection (which stays as it
