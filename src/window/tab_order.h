@@ -46,3 +46,14 @@ ControlId nextInTabOrder(ControlId from, bool forward, const CanFocus& canFocus)
     }
     return from;
 }
+
+// The control that has the focus when the window opens: the first of the
+// tab order that shows (the draw button), or the download button when its
+// panel shows, since the panel then covers the rest.
+template <typename IsShown>
+ControlId focusAtStart(const IsShown& shown)
+{
+    if (shown(外形框2) && shown(按钮6))
+        return 按钮6;
+    return nextInTabOrder(TabOrder.back(), true, shown);
+}

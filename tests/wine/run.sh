@@ -107,7 +107,7 @@ build_driver() {
     logged "build-$(basename "$driver" .exe)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror \
       -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
       tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp -static -s -o "$driver" \
-      -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32
+      -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32 -lpsapi
   fi
 }
 

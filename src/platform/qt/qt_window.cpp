@@ -212,16 +212,10 @@ bool buildMainWindow(const WindowEvents& events)
     window->show();
     window->activateWindow();
     window->raise();
-    // The window opens with the focus on the first control of the tab
-    // order, the draw button; the download panel, when it shows, covers
-    // that and offers its own button instead.
-    const auto canFocus = [](ControlId id) {
+    const ControlId first = focusAtStart([](ControlId id) {
         QWidget* control = widgets[static_cast<std::size_t>(id)];
         return control->isVisibleTo(window) && control->isEnabled();
-    };
-    const ControlId first = canFocus(外形框2) && canFocus(按钮6)
-                                ? 按钮6
-                                : nextInTabOrder(TabOrder.back(), true, canFocus);
+    });
     widgets[static_cast<std::size_t>(first)]->setFocus(Qt::OtherFocusReason);
     return true;
 }
