@@ -13,7 +13,7 @@
 //   driver.exe start-run COUNT        starts a run and returns once it draws
 //   driver.exe drag full|panel        drags the window by what should move it
 //   driver.exe close | escape         closes the window (WM_CLOSE | the Esc key)
-//   driver.exe focus-at-start         the draw button has the focus (right after start-up)
+//   driver.exe focus-at-start [panel] the draw (download) button has the focus, right after start-up
 //   driver.exe keys                   Tab and Shift+Tab walk the reading order; Enter starts a run
 //   driver.exe paint-start            starts a long run; prints where the client area lies on the screen
 //   driver.exe paint-check COUNT DIR  the run's screenshots DIR\shot-N.rgb: labels, draw row, borders whole
@@ -896,12 +896,14 @@ int pressForFocus(WORD key, bool shift)
     return after;
 }
 
-int focusAtStart()
+// The draw button, or the download button when the panel covers the rest.
+int focusAtStart(bool panel)
 {
     if (!attach())
         return 1;
     const int focus = focusedControl();
-    check(focus == 按钮1开奖, "the window opens with the focus on 按钮1开奖, not " + focusName(focus));
+    const ControlId expected = panel ? 按钮6 : 按钮1开奖;
+    check(focus == expected, "the window opens with the focus on " + nameOf(expected) + ", not " + focusName(focus));
     std::printf("focus at start: %s\n", focusName(focus).c_str());
     return failures == 0 ? 0 : 1;
 }
@@ -916,7 +918,7 @@ int keys()
     AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
     SetFocus(hwnd(按钮1开奖));
     AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
-    check(focusedControl() == 按钮1开奖, "the driver puts the focus on 按钮1开奖");
+    check(focusedControl() == 按钮1开奖, "the driver puts the focus on " + nameOf(按钮1开奖));
 
     const std::vector<ControlId> order = readingOrder();
     const auto walk = [&](bool forward) {
@@ -939,7 +941,7 @@ int keys()
     const std::int64_t first = period();
     typeInto(编辑框1开奖, "3");
     pressForFocus(VK_RETURN, false);
-    check(waitFor([&] { return period() >= first + 3 && idle(); }, 30000), "Enter on 按钮1开奖 runs 3 draws");
+    check(waitFor([&] { return period() >= first + 3 && idle(); }, 30000), "Enter on " + nameOf(按钮1开奖) + " runs 3 draws");
     check(period() == first + 3, "one run of 3 draws, not " + std::to_string(period() - first));
     typeInto(编辑框1开奖, "100");
     return failures == 0 ? 0 : 1;
@@ -1076,7 +1078,9 @@ long long privateKib()
     counters.cb = sizeof counters;
     const bool read = GetProcessMemoryInfo(handle, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     CloseHandle(handle);
-    return read ? static_cast<long long>(counters.PrivateUsage / 1024) : -1;
+    // Wine leaves PrivateUsage at 0; the commit charge is the same figure.
+    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+    return read ? static_cast<long long>(bytes / 1024) : -1;
 }
 
 // The runs scenario with the program's memory read before and after: its
@@ -1125,7 +1129,7 @@ int main(int argc, char** argv)
     if (command == "drag")
         return drag(std::string(argument) == "panel");
     if (command == "focus-at-start")
-        return focusAtStart();
+        return focusAtStart(std::string(argument) == "panel");
     if (command == "keys")
         return keys();
     if (command == "paint-start")
