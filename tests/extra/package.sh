@@ -104,7 +104,7 @@ for name, machine in (("tavrelle.exe", 0x14C), ("tavrelle-x64.exe", 0x8664)):
         sys.exit(f"{name} is not a Windows program for machine {machine:#x}")
 EOF
 readme="$(iconv -f UTF-8 -t UTF-8 "$unzipped/$folder/README.txt")" || fail "README.txt is not UTF-8"
-for words in "tavrelle.exe" "tavrelle-x64.exe" "彩票" "32 位" "64-bit"; do
+for words in "tavrelle.exe" "tavrelle-x64.exe" "彩票" "32 位" "64-bit" "Vista" "Run anyway" "仍要运行" "随机生成" "Esc"; do
   grep -qF "$words" <<<"$readme" || fail "README.txt does not mention \"$words\""
 done
 
