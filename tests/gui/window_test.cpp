@@ -513,7 +513,8 @@ private slots:
     }
 
     // The window opens with the focus on 开桨, so Enter (or Space) starts a
-    // run straight away; with the download panel, on its button.
+    // run straight away (with the download panel the focus is on its
+    // button: update_window_test).
     void theWindowOpensWithTheFocusOnTheDrawButton_data()
     {
         QTest::addColumn<QString>("key");
