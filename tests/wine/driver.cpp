@@ -936,8 +936,20 @@ int keys()
     walk(false);
     std::printf("Tab and Shift+Tab walked %zu controls each way\n", order.size());
 
-    // Back on the draw button, Enter starts a run.
+    // The arrows on a button step along the same order.
     check(focusedControl() == 按钮1开奖, "the walks end where they began");
+    pressForFocus(VK_TAB, false);
+    pressForFocus(VK_TAB, false);
+    check(focusedControl() == 按钮1停止, "two Tabs reach " + nameOf(按钮1停止));
+    const int down = pressForFocus(VK_DOWN, false);
+    check(down == 按钮1随机生成, "Down on " + nameOf(按钮1停止) + " reaches " + focusName(down));
+    const int up = pressForFocus(VK_UP, false);
+    check(up == 按钮1停止, "Up goes back, to " + focusName(up));
+    pressForFocus(VK_TAB, true);
+    pressForFocus(VK_TAB, true);
+
+    // Back on the draw button, Enter starts a run.
+    check(focusedControl() == 按钮1开奖, "Shift+Tab twice goes back to " + nameOf(按钮1开奖));
     const std::int64_t first = period();
     typeInto(编辑框1开奖, "3");
     pressForFocus(VK_RETURN, false);

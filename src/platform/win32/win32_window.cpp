@@ -66,8 +66,8 @@ void tabFrom(HWND from, bool forward)
     SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
-// The keys a dialog would handle for the window's controls: Tab, Shift+Tab
-// and Enter on a push button. True when the key was taken.
+// The keys a dialog would handle for the window's controls: Tab, Shift+Tab,
+// the arrows and Enter on a push button. True when the key was taken.
 bool takeDialogKey(const MSG& message)
 {
     if (message.message != WM_KEYDOWN || window == nullptr || !IsChild(window, message.hwnd))
@@ -75,6 +75,15 @@ bool takeDialogKey(const MSG& message)
     const bool ctrlOrAlt = (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
     if (message.wParam == VK_TAB && !ctrlOrAlt) {
         tabFrom(GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) == 0);
+        return true;
+    }
+    // The arrows on a button or tick box step along the same order (the
+    // dialog manager would step along the stacking); boxes keep theirs.
+    const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
+    if ((forward || message.wParam == VK_LEFT || message.wParam == VK_UP) && !ctrlOrAlt &&
+        (SendMessageW(GetFocus(), WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS) == 0 &&
+        win32::controlOf(GetFocus()) > WindowSelf) {
+        tabFrom(GetFocus(), forward);
         return true;
     }
     if (message.wParam == VK_RETURN) {
