@@ -70,7 +70,8 @@ void tabFrom(HWND from, bool forward)
 // the arrows and Enter on a push button. True when the key was taken.
 bool takeDialogKey(const MSG& message)
 {
-    if (message.message != WM_KEYDOWN || window == nullptr || !IsChild(window, message.hwnd))
+    if (message.message != WM_KEYDOWN || window == nullptr ||
+        (message.hwnd != window && !IsChild(window, message.hwnd)))
         return false;
     const bool ctrlOrAlt = (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
     if (message.wParam == VK_TAB && !ctrlOrAlt) {
