@@ -158,6 +158,22 @@ else
   check_zh="此版本不会检查更新，也不会连接网络。"
   check_en="This build does not check for new versions and never connects to the network."
 fi
+# The console simulator, where the zip holds it.
+sim_zh="" sim_en=""
+if [[ -e "$content/tavrelle-sim.exe" ]]; then
+  sim_zh="
+不开窗口的模拟器：tavrelle-sim.exe 在命令提示符中运行，规则与窗口相同，每秒可开奖
+约百万次，例如：
+  tavrelle-sim.exe --random 5 --draws 1000000
+（tavrelle-sim.exe --help 列出全部选项。）
+"
+  sim_en="
+Without a window: tavrelle-sim.exe runs in a Command Prompt with the same
+rules, about a million draws a second, for example:
+  tavrelle-sim.exe --random 5 --draws 1000000
+(tavrelle-sim.exe --help lists every option.)
+"
+fi
 # UTF-8 with a byte order mark and CRLF line ends: Notepad shows it right on
 # every Windows version.
 {
@@ -170,10 +186,22 @@ Tavrelle 模拟红蓝号码彩票开奖：最多保存五组选号，勾选参�
 不涉及任何真实的购买或付款。
 
 运行哪个文件：
-  tavrelle.exe       适用于所有 Windows（32 位和 64 位）
-  tavrelle-x64.exe   仅适用于 64 位 Windows
+  tavrelle.exe       Windows Vista 至 Windows 11，32 位和 64 位均可
+  tavrelle-x64.exe   Windows Vista 至 Windows 11，仅限 64 位
 两个文件都无需安装，双击即可运行；窗口文字为简体中文。
 
+这两个程序没有数字签名。第一次运行时，Windows SmartScreen 可能显示
+"Windows 已保护你的电脑"：点"更多信息"，再点"仍要运行"即可。
+
+使用方法：
+  - 勾选每组右边的方框，让该组参与开奖；取消勾选会清空该组。
+  - 在格子里输入号码（前六格为红球 1-33，第七格为蓝球 1-16），
+    或按"随机生成"为所有已勾选的组随机选号。
+  - 在"设置开奖注数"右边的框里输入开奖次数（开始时为 100）。
+  - 按"开桨"开始开奖，按"停止"随时停止；右边的记录框列出每期号码和中奖。
+  - Tab 和 Shift+Tab 在各按钮和格子之间移动，Enter 或空格键按下当前按钮；
+    Esc 关闭窗口。
+$sim_zh
 $check_zh
 
 ------------------------------------------------------------------------
@@ -186,11 +214,26 @@ each win, and keeps the tallies of money spent, money won and wins per prize
 level. Nothing is bought or paid; the money is only counted.
 
 Which file to run:
-  tavrelle.exe       any Windows, 32-bit or 64-bit
-  tavrelle-x64.exe   64-bit Windows only
+  tavrelle.exe       Windows Vista to Windows 11, 32-bit or 64-bit
+  tavrelle-x64.exe   Windows Vista to Windows 11, 64-bit only
 Neither needs installing: double-click it. The window is in Simplified
 Chinese.
 
+The programs are not signed. The first time one runs, Windows SmartScreen
+may say "Windows protected your PC": click "More info", then "Run anyway".
+
+How to use it:
+  - Tick the box at the right of a group to make it play; unticking it
+    empties the group.
+  - Type the numbers into the boxes (the first six red, 1-33; the seventh
+    blue, 1-16), or press 随机生成 to fill every ticked group at random.
+  - Type the number of draws into the box beside 设置开奖注数 (100 at
+    first).
+  - Press 开桨 to start and 停止 to stop at any time; the log at the right
+    lists every draw and every win.
+  - Tab and Shift+Tab move between the buttons and boxes, Enter or Space
+    presses the button that has the focus, and Esc closes the window.
+$sim_en
 $check_en
 
 ------------------------------------------------------------------------

@@ -8,6 +8,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config git
           qt6-base-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev fonts-wqy-microhei xvfb x11-utils xdotool imagemagick openssl python3 ca-certificates)
+# The Linux window as a native Wayland client, under a headless compositor
+# (tests/gui/wayland.sh).
+packages+=(weston qt6-wayland)
 # Packaging (scripts/package.sh) and its test tier (tests/extra/package.sh).
 packages+=(dpkg-dev lintian desktop-file-utils appstream zip unzip debootstrap)
 # The code's formatter (scripts/format.sh); other versions lay code out differently.

@@ -3,6 +3,7 @@
 // pixels, then the look (colour, alignment, read-only, multi-line, wrapping,
 // visible, ticked).
 #include "window/controls.h"
+#include "window/tab_order.h"
 
 #include <array>
 
@@ -142,6 +143,20 @@ constexpr bool tableIsInOrder()
     return true;
 }
 static_assert(tableIsInOrder(), "every row stands at the order of its identity");
+
+// Tab reaches every tab stop of the table once, and nothing else.
+constexpr bool tabOrderHoldsEveryTabStopOnce()
+{
+    for (int i = 1; i < ControlCount; ++i) {
+        int seen = 0;
+        for (const ControlId id : TabOrder)
+            seen += id == i ? 1 : 0;
+        if (seen != (table[static_cast<std::size_t>(i)].isTabStop() ? 1 : 0))
+            return false;
+    }
+    return true;
+}
+static_assert(tabOrderHoldsEveryTabStopOnce(), "the tab order holds every tab stop once");
 
 } // namespace
 

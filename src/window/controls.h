@@ -62,7 +62,7 @@ struct ControlSpec {
     bool visible = true;
     bool ticked = false;
 
-    bool isTabStop() const
+    constexpr bool isTabStop() const
     {
         return kind == ControlKind::EditBox || kind == ControlKind::TickBox || kind == ControlKind::PushButton;
     }

@@ -108,7 +108,7 @@ for name, machine, subsystem in (("tavrelle.exe", 0x14C, 2), ("tavrelle-x64.exe"
         sys.exit(f"{name} is not a {'console' if subsystem == 3 else 'window'} program")
 EOF
 readme="$(iconv -f UTF-8 -t UTF-8 "$unzipped/$folder/README.txt")" || fail "README.txt is not UTF-8"
-for words in "tavrelle.exe" "tavrelle-x64.exe" "tavrelle-sim.exe --random 5" "彩票" "32 位" "64-bit"; do
+for words in "tavrelle.exe" "tavrelle-x64.exe" "tavrelle-sim.exe --random 5" "彩票" "32 位" "64-bit" "Vista" "Run anyway" "仍要运行" "随机生成" "Esc"; do
   grep -qF "$words" <<<"$readme" || fail "README.txt does not mention \"$words\""
 done
 

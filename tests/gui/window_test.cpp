@@ -452,23 +452,82 @@ private slots:
         QVERIFY(topmostAt(window, inPanel) == harness::widget(编辑框1输出));
     }
 
-    void tabOrderFollowsTheTable()
+    // Tab walks the controls in reading order (the table's order, which
+    // decides stacking, would start at the draw row and jump about), round
+    // and back with Shift+Tab; the download button joins when the panel shows.
+    void tabWalksTheControlsInReadingOrder_data()
     {
-        std::vector<QWidget*> expected;
-        for (int i = 1; i < ControlCount; ++i) {
-            const ControlKind kind = controlSpec(static_cast<ControlId>(i)).kind;
-            if (kind == K::EditBox || kind == K::TickBox || kind == K::PushButton)
-                expected.push_back(harness::widget(static_cast<ControlId>(i)));
-        }
-        QCOMPARE(int(expected.size()), 53); // 44 edit boxes, 5 tick boxes, 4 buttons
-        std::vector<QWidget*> chain{expected.front()};
-        for (QWidget* next = expected.front()->nextInFocusChain(); next != expected.front();
-             next = next->nextInFocusChain()) {
-            if (next->focusPolicy() & Qt::TabFocus)
-                chain.push_back(next);
-            QVERIFY(chain.size() <= expected.size());
-        }
-        QVERIFY(chain == expected);
+        QTest::addColumn<bool>("panel");
+        QTest::newRow("full window") << false;
+        QTest::newRow("download panel shown") << true;
+    }
+
+    void tabWalksTheControlsInReadingOrder()
+    {
+        QFETCH(bool, panel);
+        // Written out here, not read from the program's order.
+        std::vector<ControlId> expected{按钮1开奖, 编辑框1开奖, 按钮1停止, 按钮1随机生成};
+        const ControlId boxes[5][8]{
+            {编辑框1预选1, 编辑框1预选2, 编辑框1预选3, 编辑框1预选4, 编辑框1预选5, 编辑框1预选6, 编辑框1预选7, 选择框1},
+            {编辑框2预选1, 编辑框2预选2, 编辑框2预选3, 编辑框2预选4, 编辑框2预选5, 编辑框2预选6, 编辑框2预选7, 选择框2},
+            {编辑框3预选1, 编辑框3预选2, 编辑框3预选3, 编辑框3预选4, 编辑框3预选5, 编辑框3预选6, 编辑框3预选7, 选择框3},
+            {编辑框4预选1, 编辑框4预选2, 编辑框4预选3, 编辑框4预选4, 编辑框4预选5, 编辑框4预选6, 编辑框4预选7, 选择框4},
+            {编辑框5预选1, 编辑框5预选2, 编辑框5预选3, 编辑框5预选4, 编辑框5预选5, 编辑框5预选6, 编辑框5预选7, 选择框5}};
+        for (const auto& group : boxes)
+            expected.insert(expected.end(), std::begin(group), std::end(group));
+        expected.insert(expected.end(), {编辑框1中奖1, 编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4, 编辑框1中奖5,
+                                         编辑框1中奖6, 编辑框1中奖7, 编辑框1输出});
+        if (panel)
+            expected.push_back(按钮6);
+        setVisible(外形框2, panel);
+
+        QWidget* window = harness::widget(WindowSelf);
+        const auto walk = [&](Qt::Key key) {
+            std::vector<ControlId> seen;
+            for (std::size_t step = 0; step < expected.size(); ++step) {
+                QTest::keyClick(window->focusWidget(), key);
+                QWidget* focus = window->focusWidget();
+                int id = 0;
+                while (id < ControlCount && harness::widget(static_cast<ControlId>(id)) != focus)
+                    ++id;
+                seen.push_back(static_cast<ControlId>(id));
+            }
+            return seen;
+        };
+        const auto named = [](const std::vector<ControlId>& ids) {
+            QStringList names;
+            for (const ControlId id : ids)
+                names << (id < ControlCount ? toQString(controlSpec(id).name) : QStringLiteral("?"));
+            return names.join(QLatin1Char(' '));
+        };
+
+        harness::widget(按钮1开奖)->setFocus(Qt::OtherFocusReason);
+        std::vector<ControlId> forward(expected.begin() + 1, expected.end());
+        forward.push_back(expected.front()); // round to the start
+        const std::vector<ControlId> walked = walk(Qt::Key_Tab);
+        QVERIFY2(walked == forward, qPrintable(named(walked)));
+        const std::vector<ControlId> back(expected.rbegin(), expected.rend());
+        const std::vector<ControlId> walkedBack = walk(Qt::Key_Backtab);
+        QVERIFY2(walkedBack == back, qPrintable(named(walkedBack)));
+        setVisible(外形框2, false);
+    }
+
+    // The window opens with the focus on 开桨, so Enter (or Space) starts a
+    // run straight away (with the download panel the focus is on its
+    // button: update_window_test).
+    void theWindowOpensWithTheFocusOnTheDrawButton_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Enter") << QStringLiteral("enter");
+        QTest::newRow("Space") << QStringLiteral("space");
+    }
+
+    void theWindowOpensWithTheFocusOnTheDrawButton()
+    {
+        QFETCH(QString, key);
+        const auto result = harness::runChild("key-at-start-" + key.toStdString());
+        QCOMPARE(result.exitStatus, 0);
+        QVERIFY2(result.output.contains("FOCUS 按钮1开奖\nRAN 第3期\n"), result.output.constData());
     }
 
     void editBoxesHaveNoLengthLimit()
@@ -715,6 +774,27 @@ void escapeWithFocusOn(ControlId id)
     endProgram(0);
 }
 
+// Opens the window, says which control has the focus, presses the key
+// there and says how far the run it starts goes.
+void keyAtStart(Qt::Key key)
+{
+    harness::openMainWindow();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    int id = 0;
+    while (id < ControlCount && harness::widget(static_cast<ControlId>(id)) != focus)
+        ++id;
+    std::printf("FOCUS %s\n", id < ControlCount ? controlSpec(static_cast<ControlId>(id)).name : "none");
+    writeText(编辑框1开奖, "3");
+    if (focus)
+        QTest::keyClick(focus, key);
+    harness::waitFor([] { return readText(透明标签1期数) == "第3期"; }, 10000);
+    harness::waitForIdle();
+    std::printf("RAN %s\n", readText(透明标签1期数).c_str());
+    std::fflush(stdout);
+    platform::endProcess(0);
+}
+
 } // namespace
 
 static const harness::Scenarios scenarios{
@@ -750,6 +830,8 @@ static const harness::Scenarios scenarios{
          std::fflush(stdout);
          platform::endProcess(0);
      }},
+    {"key-at-start-enter", [] { keyAtStart(Qt::Key_Return); }},
+    {"key-at-start-space", [] { keyAtStart(Qt::Key_Space); }},
     {"escape-in-number-box", [] { escapeWithFocusOn(编辑框2预选3); }},
     {"escape-in-log-box", [] { escapeWithFocusOn(编辑框1输出); }},
     {"escape-on-button", [] { escapeWithFocusOn(按钮1随机生成); }},

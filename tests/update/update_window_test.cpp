@@ -65,6 +65,10 @@ void printWindow()
                     random ? "-" : QByteArray::fromStdString(readText(control)).toHex().constData());
     }
     std::printf("BUTTON6-SHOWN %d\n", qtwindow::widget(按钮6)->isVisible());
+    int focus = 0;
+    while (focus < ControlCount && qtwindow::widget(static_cast<ControlId>(focus)) != window->focusWidget())
+        ++focus;
+    std::printf("FOCUS %d\n", focus);
     std::fflush(stdout);
 }
 
@@ -150,7 +154,7 @@ Lines parse(const QByteArray& output)
     Lines lines;
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> words = line.split(' ');
-        if (words.first() == "WINDOW" || words.first() == "BUTTON6-SHOWN")
+        if (words.first() == "WINDOW" || words.first() == "BUTTON6-SHOWN" || words.first() == "FOCUS")
             lines[words.first()] = line.mid(words.first().size() + 1);
         else if (words.first() == "CONTROL" && words.size() > 2)
             lines["CONTROL " + words[1]] = line.mid(words[0].size() + words[1].size() + 2);
@@ -233,10 +237,13 @@ private slots:
         expectedPanel.replace("552 328 ", "0 0 ").replace("hidden=1", "hidden=0");
         QCOMPARE(panel[panelKey()], expectedPanel);
         QCOMPARE(panel["BUTTON6-SHOWN"], QByteArray("1"));
+        // The focus on the download button, not on 开桨 beneath the panel.
+        QCOMPARE(fullWindow["FOCUS"], QByteArray::number(int(按钮1开奖)));
+        QCOMPARE(panel["FOCUS"], QByteArray::number(int(按钮6)));
         // Every other control as the full window has it: place, size, state
         // and stacking.
         for (const auto& [key, line] : fullWindow) {
-            if (key == "WINDOW" || key == "BUTTON6-SHOWN" || key == panelKey())
+            if (key == "WINDOW" || key == "BUTTON6-SHOWN" || key == "FOCUS" || key == panelKey())
                 continue;
             QCOMPARE(panel[key], line);
         }

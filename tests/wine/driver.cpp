@@ -15,6 +15,11 @@
 //   driver.exe start-run COUNT        starts a run and returns once it draws
 //   driver.exe drag full|panel        drags the window by what should move it
 //   driver.exe close | escape         closes the window (WM_CLOSE | the Esc key)
+//   driver.exe focus-at-start [panel] the draw (download) button has the focus, right after start-up
+//   driver.exe keys                   Tab and Shift+Tab walk the reading order; Enter starts a run
+//   driver.exe paint-start            starts a long run; prints where the client area lies on the screen
+//   driver.exe paint-check COUNT DIR  the run's screenshots DIR\shot-N.rgb: labels, draw row, borders whole
+//   driver.exe runs-memory COUNT      runs COUNT, with the program's memory before and after
 //
 // Every wait is bounded. Exit status 0 when every check held; each failed
 // check prints a line starting with "FAIL".
@@ -26,6 +31,7 @@
 
 #include <windows.h>
 #include <oleacc.h>
+#include <psapi.h>
 #include <wincrypt.h>
 
 #include <array>
@@ -1149,6 +1155,281 @@ int close(bool escape)
     return failures == 0 ? 0 : 1;
 }
 
+// --- The keyboard -------------------------------------------------------------
+
+// The reading order that Tab walks, written out here rather than read from
+// the program: the download button joins it only when the panel shows.
+std::vector<ControlId> readingOrder()
+{
+    std::vector<ControlId> order{按钮1开奖, 编辑框1开奖, 按钮1停止, 按钮1随机生成};
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        order.insert(order.end(), groups[k].begin(), groups[k].end());
+        order.push_back(tickBoxes[k]);
+    }
+    order.insert(order.end(), drawRow.begin(), drawRow.end());
+    order.push_back(编辑框1输出);
+    return order;
+}
+
+// The control of the program that has the keyboard focus, or -1.
+int focusedControl()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(mainWindow(), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr)
+        return -1;
+    return probe::controlOf(info.hwndFocus);
+}
+
+std::string focusName(int id)
+{
+    return id > WindowSelf && id < ControlCount ? nameOf(static_cast<ControlId>(id)) : "(none)";
+}
+
+// Presses a key (with Shift when asked) as the keyboard does, and waits
+// until the focus leaves the control that had it.
+int pressForFocus(WORD key, bool shift)
+{
+    const int before = focusedControl();
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (shift)
+        add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (shift)
+        add(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    int after = before;
+    probe::waitFor([&] { return (after = focusedControl()) != before; }, 3000, 5);
+    return after;
+}
+
+// The draw button, or the download button when the panel covers the rest.
+int focusAtStart(bool panel)
+{
+    if (!attach())
+        return 1;
+    const int focus = focusedControl();
+    const ControlId expected = panel ? 按钮6 : 按钮1开奖;
+    check(focus == expected, "the window opens with the focus on " + nameOf(expected) + ", not " + focusName(focus));
+    std::printf("focus at start: %s\n", focusName(focus).c_str());
+    return failures == 0 ? 0 : 1;
+}
+
+int keys()
+{
+    if (!attach())
+        return 1;
+    SetForegroundWindow(mainWindow());
+    // The walks begin on the draw button, given the focus without a click.
+    const DWORD thread = GetWindowThreadProcessId(mainWindow(), nullptr);
+    AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+    SetFocus(hwnd(按钮1开奖));
+    AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    check(focusedControl() == 按钮1开奖, "the driver puts the focus on " + nameOf(按钮1开奖));
+
+    const std::vector<ControlId> order = readingOrder();
+    const auto walk = [&](bool forward) {
+        std::string walked;
+        bool inOrder = true;
+        for (std::size_t step = 1; step <= order.size(); ++step) {
+            const std::size_t index = forward ? step % order.size() : (order.size() - step) % order.size();
+            const int focus = pressForFocus(VK_TAB, !forward);
+            walked += " " + focusName(focus);
+            inOrder = inOrder && focus == order[index];
+        }
+        check(inOrder, std::string(forward ? "Tab" : "Shift+Tab") + " walks the reading order:" + walked);
+    };
+    walk(true);
+    walk(false);
+    std::printf("Tab and Shift+Tab walked %zu controls each way\n", order.size());
+
+    // The arrows on a button step along the same order.
+    check(focusedControl() == 按钮1开奖, "the walks end where they began");
+    pressForFocus(VK_TAB, false);
+    pressForFocus(VK_TAB, false);
+    check(focusedControl() == 按钮1停止, "two Tabs reach " + nameOf(按钮1停止));
+    const int down = pressForFocus(VK_DOWN, false);
+    check(down == 按钮1随机生成, "Down on " + nameOf(按钮1停止) + " reaches " + focusName(down));
+    const int up = pressForFocus(VK_UP, false);
+    check(up == 按钮1停止, "Up goes back, to " + focusName(up));
+    pressForFocus(VK_TAB, true);
+    pressForFocus(VK_TAB, true);
+
+    // Back on the draw button, Enter starts a run.
+    check(focusedControl() == 按钮1开奖, "Shift+Tab twice goes back to " + nameOf(按钮1开奖));
+    const std::int64_t first = period();
+    typeInto(编辑框1开奖, "3");
+    pressForFocus(VK_RETURN, false);
+    check(waitFor([&] { return period() >= first + 3 && idle(); }, 30000), "Enter on " + nameOf(按钮1开奖) + " runs 3 draws");
+    check(period() == first + 3, "one run of 3 draws, not " + std::to_string(period() - first));
+    typeInto(编辑框1开奖, "100");
+    return failures == 0 ? 0 : 1;
+}
+
+// --- What the screen shows -------------------------------------------------------
+
+// The main window's client area as the screen showed it: a raw RGB file
+// (8 bits a channel, top row first) that `import` wrote from the X server,
+// since what a Windows program reads back from the screen under Wine is
+// not always what the X server shows.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::uint32_t at(int x, int y) const
+    {
+        const std::size_t i = 3 * static_cast<std::size_t>(y * width + x);
+        return (std::uint32_t(rgb[i]) << 16) | (std::uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
+    }
+};
+
+bool readShot(const std::string& path, int width, int height, Shot& shot)
+{
+    std::ifstream in(path, std::ios::binary);
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return shot.rgb.size() == 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+RECT inMainClient(ControlId id)
+{
+    RECT place{};
+    GetWindowRect(hwnd(id), &place);
+    MapWindowPoints(nullptr, mainWindow(), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// Pixels of a rectangle of the shot darker than light grey: a label's text.
+int inkIn(const Shot& shot, RECT area)
+{
+    int ink = 0;
+    for (int y = std::max(0L, area.top); y < std::min<LONG>(shot.height, area.bottom); ++y)
+        for (int x = std::max(0L, area.left); x < std::min<LONG>(shot.width, area.right); ++x) {
+            const std::uint32_t p = shot.at(x, y);
+            ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160 ? 1 : 0;
+        }
+    return ink;
+}
+
+// Every pixel of a row of the shot from left to right is dark: a border.
+bool borderRow(const Shot& shot, int y, int left, int right)
+{
+    if (y < 0 || y >= shot.height)
+        return false;
+    for (int x = left; x < right; ++x) {
+        const std::uint32_t p = shot.at(x, y);
+        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 3 * 200)
+            return false;
+    }
+    return true;
+}
+
+// Starts a long run for screenshots and prints where the client area lies
+// on the screen: CLIENT left top width height.
+int paintStart()
+{
+    if (!attach())
+        return 1;
+    typeInto(编辑框1开奖, "100000");
+    click(按钮1开奖);
+    check(waitFor([] { return period() >= 5; }, 30000), "the run draws");
+    RECT client{};
+    GetClientRect(mainWindow(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(mainWindow(), &origin);
+    std::printf("CLIENT %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    return failures == 0 ? 0 : 1;
+}
+
+// Looks at COUNT screenshots taken during that run (FOLDER\shot-N.rgb):
+// each must show the period and spending labels' texts, a number in every
+// box of the draw row and the count box whole (its bottom border lies over
+// the period label). Then stops the run.
+int paintCheck(int count, const std::string& folder)
+{
+    if (!attach())
+        return 1;
+    RECT client{};
+    GetClientRect(mainWindow(), &client);
+    const RECT countBox = inMainClient(编辑框1开奖);
+    int whole = 0;
+    for (int i = 1; i <= count; ++i) {
+        Shot shot;
+        const std::string path = folder + "\\shot-" + std::to_string(i) + ".rgb";
+        if (!readShot(path, client.right, client.bottom, shot)) {
+            check(false, "screenshot " + path + " of the client area");
+            continue;
+        }
+        std::string fault;
+        for (ControlId label : {透明标签1期数, 透明标签1消费金额})
+            if (inkIn(shot, inMainClient(label)) < 20)
+                fault += " " + nameOf(label) + " blank;";
+        for (ControlId box : drawRow) {
+            RECT inside = inMainClient(box);
+            InflateRect(&inside, -3, -3);
+            if (inkIn(shot, inside) < 10)
+                fault += " " + nameOf(box) + " blank;";
+        }
+        if (!borderRow(shot, countBox.bottom - 1, countBox.left + 1, countBox.right - 1))
+            fault += " the count box's bottom border broken;";
+        if (fault.empty())
+            ++whole;
+        else
+            check(false, "shot-" + std::to_string(i) + ":" + fault);
+    }
+    click(按钮1停止);
+    settledPeriod(300, 10000);
+    typeInto(编辑框1开奖, "100");
+    std::printf("%d of %d screenshots during a run show both labels, the draw row and the count box whole\n", whole,
+                count);
+    return failures == 0 ? 0 : 1;
+}
+
+// The program's private memory in KiB, or -1 when it cannot be read.
+long long privateKib()
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(mainWindow(), &process);
+    HANDLE handle = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process);
+    if (handle == nullptr)
+        return -1;
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    const bool read = GetProcessMemoryInfo(handle, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    CloseHandle(handle);
+    // Wine leaves PrivateUsage at 0; the commit charge is the same figure.
+    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+    return read ? static_cast<long long>(bytes / 1024) : -1;
+}
+
+// The runs scenario with the program's memory read before and after: its
+// painting and its workers keep nothing they do not free.
+int runsMemory(std::int32_t count)
+{
+    if (!attach())
+        return 1;
+    typeInto(编辑框1输出, "");
+    const long long before = privateKib();
+    const int status = runs(count);
+    typeInto(编辑框1输出, "");
+    Sleep(500);
+    const long long after = privateKib();
+    check(before > 0 && after > 0, "the program's memory can be read");
+    std::printf("private memory before %d runs: %lld KiB, after: %lld KiB (%+lld KiB)\n", count, before, after,
+                after - before);
+    check(after - before < 4096, "the memory stays flat over the runs");
+    return status == 0 && failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1179,6 +1460,16 @@ int main(int argc, char** argv)
         return startRun(argument);
     if (command == "drag")
         return drag(std::string(argument) == "panel");
+    if (command == "focus-at-start")
+        return focusAtStart(std::string(argument) == "panel");
+    if (command == "keys")
+        return keys();
+    if (command == "paint-start")
+        return paintStart();
+    if (command == "paint-check")
+        return paintCheck(std::atoi(argument), argc > 3 ? argv[3] : "");
+    if (command == "runs-memory")
+        return runsMemory(std::atoi(argument));
     if (command == "close" || command == "escape")
         return close(command == "escape");
     std::printf("FAIL unknown command \"%s\"\n", command.c_str());

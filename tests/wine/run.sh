@@ -10,15 +10,19 @@
 # scripts/update_host.py with a test authority that the Wine prefix trusts),
 # and a driver built for the same architecture that drives the window from
 # outside. Then, on a display of its own:
-#   1. current update file: every control against the table, the fill
-#      button and tick boxes, a run of 5, the log's end and the log view
-#      (a kept selection, wheel, line scrolling, double click, copying,
-#      Ctrl+A and Ctrl+C, what a screen reader reads), stop; the log's
-#      selection read from the screen's pixels as each way of selecting
-#      makes it (Ctrl+A, a drag upward, Shift and a click above, double and
-#      triple clicks, 全选, a run appending below) and what Ctrl+C copies;
-#      a timed run of 100, dragging; closing ends with exit code 0; screenshots;
-#   2. stale update file: the 400 x 240 window with the download panel,
+#   1. current update file: the focus on 开桨 at start, every control
+#      against the table, the fill button and tick boxes, a run of 5, the
+#      log's end and the log view (a kept selection, wheel, line scrolling,
+#      double click, copying, Ctrl+A and Ctrl+C, what a screen reader reads),
+#      stop; the log's selection read from the screen's pixels as each way
+#      of selecting makes it (Ctrl+A, a drag upward, Shift and a click
+#      above, double and triple clicks, 全选, a run appending below) and what
+#      Ctrl+C copies; 150 runs with the program's memory before and after, a
+#      timed run of 100, Tab and Shift+Tab round the reading order and Enter
+#      on 开桨, thirty screenshots during a run (labels and borders whole),
+#      dragging; closing ends with exit code 0; screenshots;
+#   2. stale update file: the 400 x 240 window with the download panel
+#      and the focus on its button,
 #      dragging by the panel; Esc closes it with exit code 0; a screenshot;
 #   3. Esc or the close box during a run ends with exit code 0, ten times;
 #   4. the update request is a plain HTTP/1.0 GET with the program's user
@@ -117,7 +121,7 @@ build_driver() {
       -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
       tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
       src/platform/win32/win32_log_view.cpp src/platform/common/log_text.cpp -static -s -o "$driver" \
-      -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32
+      -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32 -lpsapi
   fi
 }
 
@@ -203,6 +207,26 @@ screenshot() {
   say "screenshot: $shot"
 }
 
+# COUNT screenshots of the client area, as the X server shows it, at moments
+# spread over a long run; the driver reads their pixels (labels written,
+# the draw row filled, the count box's border whole) and stops the run.
+paint_check() {
+  local count="$1" shots="$work/paint-$build" started client x y w h
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  started="$(drive paint-start | tr -d '\r')"
+  grep -v '^CLIENT ' <<<"$started" || true
+  read -r x y w h <<<"$(awk '/^CLIENT / {print $2, $3, $4, $5}' <<<"$started")"
+  [[ -n "$h" ]] || fail "$build: no client area for the screenshots"
+  for i in $(seq "$count"); do
+    sleep "0.0$((RANDOM % 10))"
+    import -window root -crop "${w}x${h}+${x}+${y}" -depth 8 "rgb:$shots/shot-$i.rgb"
+  done
+  convert -size "${w}x${h}" -depth 8 "rgb:$shots/shot-1.rgb" "$work/screenshots/$build-during-run.png"
+  say "screenshot: $work/screenshots/$build-during-run.png"
+  drive paint-check "$count" "$(winpath "$shots")"
+}
+
 test_build() {
   build="$1"
   local objdump build_started
@@ -235,13 +259,16 @@ test_build() {
 
   say "$build 1. current update file: the full window"
   launch "$app"
+  drive focus-at-start
   drive walk full
   drive session
   drive log-view
   screenshot log-selection
   drive log-font
-  drive runs 150
+  drive runs-memory 150
   drive timed-run 100 | tee "$work/timed-run-$build.txt"
+  drive keys
+  paint_check 30
   screenshot window
   drive drag full
   drive close
@@ -250,6 +277,7 @@ test_build() {
   say "$build 2. stale update file: the download panel"
   serve "最新版本【20200916】"
   launch "$app"
+  drive focus-at-start panel
   drive walk panel
   screenshot panel
   drive drag panel

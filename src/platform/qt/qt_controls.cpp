@@ -32,6 +32,19 @@ void hideSelectionWithoutFocus(QPalette& palette, const QColor& text)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
 }
 
+// A one-pixel frame just inside rect, drawn as four filled bands rather
+// than as lines: at a fractional scale (1.25, 1.5) a control's edge falls
+// between device pixels, and a line drawn on the edge may land on the row
+// just outside the control, where it is clipped away. A band one pixel wide
+// always covers a device pixel inside.
+void drawFrame(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), color);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), color);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), color);
+}
+
 // A group box drawn as a plain frame on white: the caption sits on the top
 // line at the left, and the inside stays white.
 class GroupBox : public QGroupBox {
@@ -44,8 +57,7 @@ protected:
         QPainter painter(this);
         const QFontMetrics metrics = fontMetrics();
         const int line = metrics.height() / 2;
-        painter.setPen(QColor(0xA0, 0xA0, 0xA0));
-        painter.drawRect(0, line, width() - 1, height() - line - 1);
+        drawFrame(painter, QRect(0, line, width(), height() - line), QColor(0xA0, 0xA0, 0xA0));
         if (title().isEmpty())
             return;
         const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
@@ -98,8 +110,7 @@ public:
         if (element != PE_PanelLineEdit)
             return QProxyStyle::drawPrimitive(element, option, painter, widget);
         painter->fillRect(option->rect, Qt::white);
-        painter->setPen(QColor(0x7a, 0x7a, 0x7a));
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        drawFrame(*painter, option->rect, QColor(0x7a, 0x7a, 0x7a));
     }
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
     {

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_log_view.h"
 #include "platform/qt/qt_text.h"
+#include "window/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 #include <array>
 
@@ -84,6 +86,11 @@ protected:
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
+                // Where the window system moves windows itself (a Wayland
+                // compositor, an X11 window manager), it does so here, as by
+                // the title bar; elsewhere the window follows the mouse.
+                if (windowHandle() && windowHandle()->startSystemMove())
+                    return true;
                 dragOffset_ = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
                 dragging_ = true;
                 return true;
@@ -191,22 +198,25 @@ bool buildMainWindow(const WindowEvents& events)
     // Earlier in the table lies on top: raise from the last entry to the first.
     for (int i = ControlCount - 1; i >= 1; --i)
         widgets[static_cast<std::size_t>(i)]->raise();
-    // Tab order follows the table.
-    QWidget* previous = nullptr;
-    for (int i = 1; i < ControlCount; ++i) {
-        QWidget* control = widgets[static_cast<std::size_t>(i)];
-        if (!controlSpec(static_cast<ControlId>(i)).isTabStop())
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
+    // Tab walks the controls in reading order, kept beside the table.
+    for (std::size_t i = 1; i < TabOrder.size(); ++i)
+        QWidget::setTabOrder(widgets[static_cast<std::size_t>(TabOrder[i - 1])],
+                             widgets[static_cast<std::size_t>(TabOrder[i])]);
+    // Enter presses the button that has the focus, as Space does.
+    for (const ControlId id : TabOrder)
+        if (auto* button = qobject_cast<QPushButton*>(widgets[static_cast<std::size_t>(id)]))
+            button->setAutoDefault(true);
 
     events.created();
 
     window->show();
     window->activateWindow();
     window->raise();
+    const ControlId first = focusAtStart([](ControlId id) {
+        QWidget* control = widgets[static_cast<std::size_t>(id)];
+        return control->isVisibleTo(window) && control->isEnabled();
+    });
+    widgets[static_cast<std::size_t>(first)]->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -48,6 +48,13 @@ LRESULT CALLBACK groupBoxSubclass(HWND window, UINT message, WPARAM wParam, LPAR
         return SendMessageW(win32::mainWindow(), message, wParam, lParam);
     if (message == WM_NCHITTEST)
         return HTTRANSPARENT; // a press on the frame drags the window
+    if (message == WM_ERASEBKGND) {
+        // White inside: the window no longer paints beneath its controls.
+        RECT inside{};
+        GetClientRect(window, &inside);
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, whiteBrush());
+        return 1;
+    }
     return CallWindowProcW(groupBoxProc, window, message, wParam, lParam);
 }
 
@@ -192,6 +199,7 @@ HWND createControl(const ControlSpec& entry, HWND parent)
         return nullptr;
 
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(entry)), FALSE);
+    paintWithoutFlicker(control, entry);
     switch (entry.kind) {
     case ControlKind::EditBox:
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // no length limit
@@ -309,19 +317,6 @@ bool drawWrappingLabel(const DRAWITEMSTRUCT& item)
     }
     SelectObject(dc, oldFont);
     return true;
-}
-
-void repaintBeneath(HWND label)
-{
-    HWND parent = GetParent(label);
-    RECT area{};
-    GetWindowRect(label, &area);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
-    // Only marked here: the parent's background and then the label are
-    // painted once the thread has nothing else to do, so a draw's several
-    // writes cost one paint instead of one each (the parent comes first,
-    // as it is the one that erases the old text).
-    RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 } // namespace win32

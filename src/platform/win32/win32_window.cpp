@@ -4,6 +4,7 @@
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
+#include "window/tab_order.h"
 
 #include <array>
 
@@ -20,6 +21,80 @@ bool isButton(ControlId id)
 {
     const ControlKind kind = controlSpec(id).kind;
     return kind == ControlKind::PushButton || kind == ControlKind::TickBox;
+}
+
+// The control that has the focus, kept while the window is inactive: a
+// plain window would give the focus to itself when it is activated again.
+HWND focused = nullptr;
+
+// Shown inside the window (also while the window itself is still hidden)
+// and enabled.
+bool canTakeFocus(ControlId id)
+{
+    HWND control = controls[static_cast<std::size_t>(id)];
+    if (control == nullptr || !IsWindowEnabled(control))
+        return false;
+    for (HWND shown = control; shown && shown != window; shown = GetParent(shown))
+        if ((GetWindowLongW(shown, GWL_STYLE) & WS_VISIBLE) == 0)
+            return false;
+    return true;
+}
+
+void focusControl(HWND control)
+{
+    if (control == nullptr || !IsWindow(control))
+        return;
+    focused = control;
+    SetFocus(control);
+}
+
+// Tab and Shift+Tab: the next control in reading order, not in stacking
+// order as the dialog manager would walk. An edit box tabbed into selects
+// its text, as in a dialog.
+void tabFrom(HWND from, bool forward)
+{
+    const int current = win32::controlOf(from);
+    const ControlId at = current > WindowSelf ? static_cast<ControlId>(current) : WindowSelf;
+    const ControlId next = nextInTabOrder(at, forward, canTakeFocus);
+    if (!canTakeFocus(next))
+        return;
+    HWND control = controls[static_cast<std::size_t>(next)];
+    focusControl(control);
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+    // Show the focus rectangle from now on, as a dialog does after a key.
+    SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+// The keys a dialog would handle for the window's controls: Tab, Shift+Tab,
+// the arrows and Enter on a push button. True when the key was taken.
+bool takeDialogKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || window == nullptr ||
+        (message.hwnd != window && !IsChild(window, message.hwnd)))
+        return false;
+    const bool ctrlOrAlt = (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
+    if (message.wParam == VK_TAB && !ctrlOrAlt) {
+        tabFrom(GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) == 0);
+        return true;
+    }
+    // The arrows on a button or tick box step along the same order (the
+    // dialog manager would step along the stacking); boxes keep theirs.
+    const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
+    if ((forward || message.wParam == VK_LEFT || message.wParam == VK_UP) && !ctrlOrAlt &&
+        (SendMessageW(GetFocus(), WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS) == 0 &&
+        win32::controlOf(GetFocus()) > WindowSelf) {
+        tabFrom(GetFocus(), forward);
+        return true;
+    }
+    if (message.wParam == VK_RETURN) {
+        const int id = win32::controlOf(GetFocus());
+        if (id > WindowSelf && controlSpec(static_cast<ControlId>(id)).kind == ControlKind::PushButton) {
+            SendMessageW(GetFocus(), BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    return false;
 }
 
 void closeOnce()
@@ -56,6 +131,23 @@ LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT hit = DefWindowProcW(hwnd, message, wParam, lParam);
         return hit == HTCLIENT ? HTCAPTION : hit;
     }
+    case WM_ACTIVATE:
+        // Leaving, keep the control that has the focus; coming back, give
+        // it the focus again.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus && IsChild(hwnd, focus))
+                focused = focus;
+        } else if (focused && IsWindow(focused) && !HIWORD(wParam)) {
+            SetFocus(focused);
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (focused && IsWindow(focused)) {
+            SetFocus(focused);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         closeOnce();
         DestroyWindow(hwnd);
@@ -63,6 +155,7 @@ LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         closeOnce();
         window = nullptr;
+        focused = nullptr;
         controls.fill(nullptr);
         PostQuitMessage(0);
         return 0;
@@ -165,7 +258,10 @@ bool buildMainWindow(const WindowEvents& windowEvents)
     const int left = (GetSystemMetrics(SM_CXSCREEN) - self.width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - self.height) / 2;
     const std::wstring title = toWide(self.text);
-    window = CreateWindowExW(0, win32::MainWindowClass, title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    // The window never paints beneath its controls: each paints all of its
+    // own place, so none is painted over and then painted again.
+    window = CreateWindowExW(0, win32::MainWindowClass, title.c_str(),
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                              left, top, self.width, self.height, nullptr, nullptr, win32::instance(), nullptr);
     if (window == nullptr)
         return false;
@@ -188,7 +284,7 @@ bool buildMainWindow(const WindowEvents& windowEvents)
         }
     }
     markStartupPhase("controls made");
-    // Earlier in the table lies on top (and comes first in tab order): each
+    // Earlier in the table lies on top (Tab walks its own order): each
     // control in turn goes to the bottom of its siblings.
     for (int i = 1; i < ControlCount; ++i)
         SetWindowPos(controls[static_cast<std::size_t>(i)], HWND_BOTTOM, 0, 0, 0, 0,
@@ -199,11 +295,15 @@ bool buildMainWindow(const WindowEvents& windowEvents)
     if (window == nullptr)
         return false; // closed from inside the creation handler
 
+    // The window opens with the focus on the draw button (or the download
+    // button of the panel), so Enter or Space starts a run.
+    focused = controls[static_cast<std::size_t>(focusAtStart(canTakeFocus))];
     ShowWindow(window, SW_SHOW);
     markStartupPhase("ShowWindow");
     UpdateWindow(window);
     markStartupPhase("first paint (UpdateWindow)");
     SetForegroundWindow(window);
+    focusControl(focused);
     return true;
 }
 
@@ -217,6 +317,8 @@ void runMessageLoop()
             PostMessageW(window, WM_CLOSE, 0, 0);
             continue;
         }
+        if (takeDialogKey(message))
+            continue;
         if (window != nullptr && IsDialogMessageW(window, &message))
             continue;
         TranslateMessage(&message);
@@ -242,22 +344,9 @@ void setControlText(ControlId id, const Text& text)
     if (control == nullptr)
         return;
     const std::wstring wide = toWide(text);
-    if (controlSpec(id).kind == ControlKind::TransparentLabel) {
-        if (windowText(control) == wide)
-            return; // nothing to show, nothing to paint
-        // A static control paints its new text at once, straight over the
-        // old one when it has no background; with redrawing off it only
-        // takes the text, and the paint comes once, beneath it first.
-        // (Redrawing back on shows a window, so a hidden label is left be.)
-        const bool shown = (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-        if (shown)
-            SendMessageW(control, WM_SETREDRAW, FALSE, 0);
-        SetWindowTextW(control, wide.c_str());
-        if (shown)
-            SendMessageW(control, WM_SETREDRAW, TRUE, 0);
-        win32::repaintBeneath(control);
-        return;
-    }
+    const ControlKind kind = controlSpec(id).kind;
+    if ((kind == ControlKind::Label || kind == ControlKind::TransparentLabel) && windowText(control) == wide)
+        return; // nothing to show, nothing to paint
     SetWindowTextW(control, wide.c_str());
     if (controlSpec(id).wraps)
         InvalidateRect(control, nullptr, TRUE);

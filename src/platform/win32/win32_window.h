@@ -31,9 +31,9 @@ int editBoxHeight(HWND box, const ControlSpec& entry, int height);
 HBRUSH controlColors(HWND control, HDC dc);
 // Answers WM_DRAWITEM for the wrapping label; false for anything else.
 bool drawWrappingLabel(const DRAWITEMSTRUCT& item);
-// Marks what lies beneath a transparent label, and the label, for a paint
-// (the parent's first) when the thread is next idle.
-void repaintBeneath(HWND label);
+// One-line labels and single-line edit boxes paint through a buffer in
+// memory, whole, without erasing first (paint.cpp).
+void paintWithoutFlicker(HWND control, const ControlSpec& entry);
 // Registers the panel's window class; false when that fails.
 bool registerPanelClass();
 
