@@ -162,16 +162,20 @@ fi
 sim_zh="" sim_en=""
 if [[ -e "$content/tavrelle-sim.exe" ]]; then
   sim_zh="
-不开窗口的模拟器：tavrelle-sim.exe 在命令提示符中运行，规则与窗口相同，每秒可开奖
-约百万次，例如：
+不开窗口的模拟器：在命令提示符中运行 tavrelle-sim.exe（64 位 Windows 也可用
+tavrelle-sim-x64.exe），规则与窗口相同，几秒内完成窗口要几天才能完成的开奖，
+并在每个结果旁列出精确的期望值。例如：
   tavrelle-sim.exe --random 5 --draws 1000000
-（tavrelle-sim.exe --help 列出全部选项。）
+（tavrelle-sim.exe --help 列出全部选项；命令提示符需使用含中文字符的字体。）
 "
   sim_en="
-Without a window: tavrelle-sim.exe runs in a Command Prompt with the same
-rules, about a million draws a second, for example:
+Without a window: tavrelle-sim.exe (or tavrelle-sim-x64.exe on 64-bit
+Windows) runs in a Command Prompt with the same rules, makes in seconds the
+draws the window needs days for, and puts the exact odds beside every
+result. For example:
   tavrelle-sim.exe --random 5 --draws 1000000
-(tavrelle-sim.exe --help lists every option.)
+(tavrelle-sim.exe --help lists every option; the Command Prompt needs a
+font with Chinese characters.)
 "
 fi
 # UTF-8 with a byte order mark and CRLF line ends: Notepad shows it right on
@@ -236,15 +240,6 @@ How to use it:
 $sim_en
 $check_en
 
-------------------------------------------------------------------------
-
-命令行模拟器：在命令提示符中运行 tavrelle-sim.exe（64 位 Windows 也可用
-tavrelle-sim-x64.exe），几秒内完成窗口要几天才能完成的开奖；--help 列出选项。
-The simulator without a window: tavrelle-sim.exe (or tavrelle-sim-x64.exe) in
-a Command Prompt makes in seconds the draws the window needs days for; --help
-lists its options. 例如 / For example:
-
-  tavrelle-sim.exe --random 5 --draws 1000000
 EOF
 } | sed 's/$/\r/' >"$content/README.txt"
 find "$work/zip" -exec touch -h -d "@$commit_time" {} +
