@@ -125,6 +125,7 @@ rm -rf --one-file-system "$again"
 
 # Each released file and the checksum list, against the first build's.
 differ=()
+rm -f "$work"/logs/diffoscope-*.txt
 mapfile -t released < <(awk '{ print $2 }' dist/SHA256SUMS)
 for name in "${released[@]}" SHA256SUMS; do
   first="dist/$name" second="$work/again-dist/$name"
