@@ -7,6 +7,13 @@
 #                                             tavrelle-x64.exe with a read-me,
 #                                             and the console simulators
 #                                             tavrelle-sim.exe, tavrelle-sim-x64.exe
+#   dist/*.exe                                the zip's programs on their own
+#   dist/SHA256SUMS                           the checksum of each of these
+#
+# The same commit makes the same files, bit for bit, in any folder, at any
+# time, in any time zone and with any umask: every date in them is the last
+# commit's (SOURCE_DATE_EPOCH, when set, wins), and the files' order,
+# owners and permissions are fixed.
 #
 #   scripts/package.sh [--update-url URL] [--download-url URL] [--screenshot-url URL]
 #
@@ -14,8 +21,9 @@
 # them (the default) those check for nothing either. --screenshot-url is
 # where docs/screenshot.png is published, for software centres (AppStream).
 # Installs what it needs first (scripts/setup.sh). Builds in build/package.
-# The maintainer named in the package: DEBFULLNAME and DEBEMAIL, else git's
-# user.name and user.email, else the author of the last commit.
+# The maintainer named in the package: DEBFULLNAME and DEBEMAIL, else the
+# author of the last commit (not the builder's own git settings: whoever
+# builds the commit gets the same package).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -40,8 +48,34 @@ work="$root/build/package"
 mkdir -p "$work" "$root/dist"
 deb="$root/dist/tavrelle_${version}_${arch}.deb"
 zip="$root/dist/tavrelle-${version}-windows.zip"
+sums="$root/dist/SHA256SUMS"
+released=()
+
+# Dates from the last commit, so that the same sources make the same files;
+# the compilers and dpkg-deb read it too.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+  SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)" && [[ -n "$SOURCE_DATE_EPOCH" ]] ||
+    fail "not a git checkout: set SOURCE_DATE_EPOCH to the sources' date (seconds since 1970)"
+fi
+export SOURCE_DATE_EPOCH
+commit_time="$SOURCE_DATE_EPOCH"
+# Zip stores local times, and nothing else here may depend on the zone.
+export TZ=UTC
+# Every file's permissions are set below; sorting is bytewise.
+umask 022
+export LC_ALL=C.UTF-8
 
 scripts/setup.sh
+
+# Fixes what the umask and the clock left in a folder about to be packed:
+# folders and programs rwxr-xr-x, other files rw-r--r--, every date the
+# commit's.
+settle() {
+  find "$1" -type d -exec chmod 755 {} +
+  find "$1" -type f -perm /u+x -exec chmod 755 {} +
+  find "$1" -type f ! -perm /u+x -exec chmod 644 {} +
+  find "$1" -exec touch -h -d "@$commit_time" {} +
+}
 
 # --- The Debian package ------------------------------------------------------
 echo "== $(basename "$deb")"
@@ -65,23 +99,17 @@ appstreamcli validate --no-net "$stage/usr/share/metainfo/org.tavrelle.Tavrelle.
 doc="$stage/usr/share/doc/tavrelle"
 mkdir -p "$doc" "$stage/DEBIAN"
 
-maintainer_name="${DEBFULLNAME:-$(git config user.name || git log -1 --format=%an 2>/dev/null || true)}"
-maintainer_email="${DEBEMAIL:-$(git config user.email || git log -1 --format=%ae 2>/dev/null || true)}"
+maintainer_name="${DEBFULLNAME:-$(git log -1 --format=%an 2>/dev/null || true)}"
+maintainer_email="${DEBEMAIL:-$(git log -1 --format=%ae 2>/dev/null || true)}"
 [[ -n "$maintainer_name" && -n "$maintainer_email" ]] ||
   fail "name the package's maintainer: set DEBFULLNAME and DEBEMAIL"
 maintainer="$maintainer_name <$maintainer_email>"
-# Dates from the last commit, so that the same sources make the same package.
-commit_time="$(git log -1 --format=%ct 2>/dev/null || date +%s)"
-export SOURCE_DATE_EPOCH="$commit_time"
 
 cat >"$doc/copyright" <<EOF
-Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: Tavrelle
+Tavrelle
 
-Files: *
-Copyright: $(date -u -d "@$commit_time" +%Y) Tavrelle developers
-License: proprietary
- All rights reserved.
+Copyright $(date -u -d "@$commit_time" +%Y) Tavrelle developers.
+All rights reserved.
 EOF
 {
   echo "tavrelle ($version) stable; urgency=medium"
@@ -92,6 +120,13 @@ EOF
 } | gzip -9n >"$doc/changelog.gz"
 gzip -9nc docs/tavrelle.1 >"$work/tavrelle.1.gz"
 install -D -m 644 "$work/tavrelle.1.gz" "$stage/usr/share/man/man1/tavrelle.1.gz"
+
+# What dpkg-gencontrol counts: each file's (and link's) size in KiB rounded
+# up, 1 for anything else. Unlike du, the same on every file system.
+installed_size() {
+  (cd "$stage" && find . -path ./DEBIAN -prune -o -printf '%y %s\n') |
+    awk '{ n += ($1 == "f" || $1 == "l") ? int(($2 + 1023) / 1024) : 1 } END { print n + 0 }'
+}
 
 # Dependencies: the packages of the libraries the program links, found by
 # dpkg-shlibdeps (which wants a source package's control file to look at),
@@ -113,7 +148,7 @@ Package: tavrelle
 Version: $version
 Architecture: $arch
 Maintainer: $maintainer
-Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
+Installed-Size: $(installed_size)
 Depends: $depends
 Section: misc
 Priority: optional
@@ -127,19 +162,26 @@ Description: simulator of a two-colour number lottery
  Simplified Chinese.
 EOF
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
-find "$stage" -exec touch -h -d "@$commit_time" {} +
+settle "$stage"
 rm -f "$deb"
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+# dpkg-deb sorts the files by name and dates the archive's members by
+# SOURCE_DATE_EPOCH; one thread compresses the same on every machine.
+dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$stage" "$deb" >/dev/null
 echo "lintian:"
 lintian --fail-on error "$deb" || fail "lintian found errors in $deb"
 echo "$deb"
+released+=("$deb")
 
 # --- The Windows zip --------------------------------------------------------
 echo "== $(basename "$zip")"
 TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch both "$work/windows" \
-  -DTAVRELLE_UPDATE_URL="$update_url" -DTAVRELLE_DOWNLOAD_URL="$download_url"
-programs=("$work/windows/win32/src/tavrelle.exe" "$work/windows/x64/src/tavrelle-x64.exe"
-          "$work/windows/win32/src/sim/tavrelle-sim.exe" "$work/windows/x64/src/sim/tavrelle-sim-x64.exe")
+  -DTAVRELLE_UPDATE_URL="$update_url" -DTAVRELLE_DOWNLOAD_URL="$download_url" | tee "$work/windows.out"
+# The zip holds every program build-windows.sh names among its lines.
+programs=()
+while IFS= read -r line; do
+  if [[ "$line" == "$work/windows/"*.exe && -f "$line" ]]; then programs+=("$line"); fi
+done <"$work/windows.out"
+[[ ${#programs[@]} -gt 0 ]] || fail "scripts/build-windows.sh named no program it built"
 
 folder="tavrelle-$version-windows"
 content="$work/zip/$folder"
@@ -242,8 +284,21 @@ $check_en
 
 EOF
 } | sed 's/$/\r/' >"$content/README.txt"
-find "$work/zip" -exec touch -h -d "@$commit_time" {} +
+settle "$work/zip"
 rm -f "$zip"
-(cd "$work/zip" && zip -q -X -r "$zip" "$folder")
+# Names sorted, no folder entries, no owners or extra time fields.
+(cd "$work/zip" && find "$folder" -type f | sort | zip -q -X -D "$zip" -@)
 unzip -l "$zip"
 echo "$zip"
+released+=("$zip")
+# The programs on their own too, for those who download one alone.
+for program in "$content"/*.exe; do
+  cp "$program" "$root/dist/"
+  released+=("$root/dist/$(basename "$program")")
+done
+
+# --- Checksums ------------------------------------------------------------------
+(cd "$root/dist" && sha256sum -- "${released[@]##*/}") >"$sums.new"
+mv "$sums.new" "$sums"
+echo "$sums:"
+cat "$sums"

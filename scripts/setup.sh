@@ -15,6 +15,10 @@ packages+=(weston qt6-wayland)
 packages+=(dpkg-dev lintian desktop-file-utils appstream zip unzip debootstrap)
 # The code's formatter (scripts/format.sh); other versions lay code out differently.
 packages+=(clang-format-14)
+# What the package tier says when two builds differ: diffoscope without its
+# recommends (hundreds of tools for other formats), with the readers of
+# .deb and Windows programs.
+packages_bare=(diffoscope-minimal python3-debian binutils-multiarch xxd)
 # Wine's 32-bit half. Some machines cannot execute any 32-bit x86 program;
 # there these packages' own install scripts fail with "Exec format error",
 # which must not stop the set-up: the x86-64 build under wine64 is tested
@@ -45,7 +49,8 @@ missing() {
 
 mapfile -t need < <(missing "${packages[@]}")
 mapfile -t need_i386 < <(missing "${packages_i386[@]+"${packages_i386[@]}"}")
-[[ ${#need[@]} -eq 0 && ${#need_i386[@]} -eq 0 ]] && exit 0
+mapfile -t need_bare < <(missing "${packages_bare[@]}")
+[[ ${#need[@]} -eq 0 && ${#need_i386[@]} -eq 0 && ${#need_bare[@]} -eq 0 ]] && exit 0
 
 if [[ ${#need_i386[@]} -gt 0 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
@@ -56,6 +61,10 @@ $sudo apt-get update -q
 if [[ ${#need[@]} -gt 0 ]]; then
   echo "Installing: ${need[*]}"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${need[@]}"
+fi
+if [[ ${#need_bare[@]} -gt 0 ]]; then
+  echo "Installing: ${need_bare[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need_bare[@]}"
 fi
 if [[ ${#need_i386[@]} -gt 0 ]]; then
   echo "Installing: ${need_i386[*]}"

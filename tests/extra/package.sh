@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The packages as users get them. Makes them with scripts/package.sh, checks
-# the Windows zip's contents, and installs the Debian package the way a user
+# The packages as users get them. Makes them with scripts/package.sh, makes
+# them again from the same sources in another folder (later, with another
+# umask and time zone) and fails, with what diffoscope says, unless every
+# file in dist/ comes out the same bit for bit. Checks the Windows zip's
+# contents, and installs the Debian package the way a user
 # would: with apt, into a fresh Debian 12 made with debootstrap, so that apt
 # has to bring every library and font the package needs. Then starts the
 # installed tavrelle there as an ordinary user on an Xvfb display of its own
@@ -13,9 +16,13 @@
 #               again when a run did not finish it
 #   apt-cache/  the packages apt downloaded, kept between runs (apt checks
 #               them against the index before use)
+#   again/      the second build's clone, removed at the end; again-dist/ is
+#               what it made
 #   root/       this run's copy of base, where the package goes
 #   logs/       each step's output; a failing step shows the tail of its log
-# DEBIAN_MIRROR and DEBIAN_SECURITY_MIRROR override deb.debian.org.
+# debootstrap and apt in the root fetch from the Debian mirror and the
+# security mirror this machine's apt uses (its sources.list and
+# sources.list.d); DEBIAN_MIRROR and DEBIAN_SECURITY_MIRROR override them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
@@ -23,8 +30,7 @@ cd "$root"
 work="$root/build/package-root"
 base="$work/base"
 target="$work/root"
-mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
-security_mirror="${DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
+again="$work/again"
 
 say() { echo "package: $*"; }
 fail() {
@@ -71,6 +77,7 @@ cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   unmount_below "$target"
+  rm -rf --one-file-system "$again"
 }
 trap cleanup EXIT
 
@@ -83,6 +90,57 @@ deb="$root/dist/tavrelle_${version}_$(dpkg --print-architecture).deb"
 zip="$root/dist/tavrelle-$version-windows.zip"
 [[ -f "$deb" ]] || fail "scripts/package.sh made no $deb"
 [[ -f "$zip" ]] || fail "scripts/package.sh made no $zip"
+[[ -f dist/SHA256SUMS ]] || fail "scripts/package.sh made no dist/SHA256SUMS"
+logged checksums sh -c 'cd dist && sha256sum --strict -c SHA256SUMS'
+for file in "$deb" "$zip"; do
+  grep -qE "^[0-9a-f]{64}  $(basename "$file")\$" dist/SHA256SUMS || fail "dist/SHA256SUMS has no line for $(basename "$file")"
+done
+
+# --- The same again, elsewhere -------------------------------------------------------
+# A clone of HEAD with the working tree's changes on top (none in CI, which
+# tests a clean clone), so that both builds have the sources under test and
+# the same last commit. Its own build folders, a clone made and built with
+# another umask, in a time zone 14 hours east: a file that differs shows a
+# date, path, order, owner or permission that leaked into it.
+say "making them again in another folder, to compare"
+rm -rf --one-file-system "$again" "$work/again-dist"
+mkdir -p "$again"
+(
+  umask 077
+  git init -q "$again/tavrelle"
+  git -C "$again/tavrelle" fetch -q "$root" HEAD
+  git -C "$again/tavrelle" checkout -q --detach FETCH_HEAD
+) >"$work/logs/clone.log" 2>&1 || fail "cannot clone HEAD into $again: $(cat "$work/logs/clone.log")"
+git diff --binary HEAD >"$work/uncommitted.diff"
+if [[ -s "$work/uncommitted.diff" ]]; then
+  say "with the working tree's uncommitted changes"
+  logged uncommitted git -C "$again/tavrelle" apply --binary "$work/uncommitted.diff"
+fi
+git ls-files -z --others --exclude-standard | tar --null -T - -cf - | (umask 077 && tar -xf - -C "$again/tavrelle")
+started=$SECONDS
+logged package-again sh -c 'cd "$1" && umask 077 && TZ=Pacific/Kiritimati exec scripts/package.sh' sh "$again/tavrelle"
+say "the second build took $((SECONDS - started)) s"
+mv "$again/tavrelle/dist" "$work/again-dist"
+rm -rf --one-file-system "$again"
+
+# Each released file and the checksum list, against the first build's.
+differ=()
+rm -f "$work"/logs/diffoscope-*.txt
+mapfile -t released < <(awk '{ print $2 }' dist/SHA256SUMS)
+for name in "${released[@]}" SHA256SUMS; do
+  first="dist/$name" second="$work/again-dist/$name"
+  [[ -f "$second" ]] || { differ+=("$name: the second build made no such file"); continue; }
+  cmp -s "$first" "$second" && continue
+  report="$work/logs/diffoscope-$name.txt"
+  timeout 600 diffoscope --text "$report" "$first" "$second" >/dev/null 2>&1 || true
+  differ+=("$name differs; diffoscope says (all of it in $report):
+$(head -n 60 "$report" 2>/dev/null)")
+done
+if [[ ${#differ[@]} -gt 0 ]]; then
+  fail "two builds of the same sources differ (first: dist/, second: $work/again-dist/):
+$(printf '%s\n' "${differ[@]}")"
+fi
+say "built twice, the same bit for bit: $(paste -sd' ' <<<"${released[*]}")"
 
 say "the Windows zip"
 folder="tavrelle-$version-windows"
@@ -114,16 +172,23 @@ done
 
 # --- A fresh Debian 12 --------------------------------------------------------------
 if [[ ! -e "$base/.tavrelle-complete" ]]; then
+  mirror="${DEBIAN_MIRROR:-$(python3 tests/package/apt_mirror.py bookworm || true)}"
+  security_mirror="${DEBIAN_SECURITY_MIRROR:-$(python3 tests/package/apt_mirror.py bookworm-security || true)}"
+  [[ -n "$mirror" ]] || fail "this machine's apt sources have no bookworm mirror: set DEBIAN_MIRROR"
   say "making a Debian 12 root with debootstrap ($mirror)"
   remove_root "$base"
   logged debootstrap debootstrap --variant=minbase bookworm "$base" "$mirror"
   # As a Debian 12 installation has them: the point releases and the
   # security updates beside the release.
-  cat >"$base/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security_mirror bookworm-security main
-EOF
+  {
+    echo "deb $mirror bookworm main"
+    echo "deb $mirror bookworm-updates main"
+    if [[ -n "$security_mirror" ]]; then
+      echo "deb $security_mirror bookworm-security main"
+    else
+      say "no security mirror in this machine's apt sources (DEBIAN_SECURITY_MIRROR): the root goes without" >&2
+    fi
+  } >"$base/etc/apt/sources.list"
   touch "$base/.tavrelle-complete"
 fi
 say "a fresh copy of the Debian 12 root"
