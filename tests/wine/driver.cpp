@@ -13,9 +13,12 @@
 //   driver.exe start-run COUNT        starts a run and returns once it draws
 //   driver.exe drag full|panel        drags the window by what should move it
 //   driver.exe close | escape         closes the window (WM_CLOSE | the Esc key)
+//   driver.exe dpi DPI full|panel PROBE.dll   the window at DPI against the table (dpi_checks.cpp)
+//   driver.exe dpi-move FROM TO PROBE.dll  tells the window at FROM dpi it moved to a monitor of TO, then checks it
 //
 // Every wait is bounded. Exit status 0 when every check held; each failed
 // check prints a line starting with "FAIL".
+#include "dpi_checks.h"
 #include "probe.h"
 #include "platform/win32/win32_text.h"
 #include "text/text.h"
@@ -838,6 +841,8 @@ int close(bool escape)
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    // Window places in the program's pixels, at any DPI.
+    SetProcessDPIAware();
     probe::setFailureHandler([](const std::string& what) { check(false, what); });
     const std::string command = argc > 1 ? argv[1] : "";
     const char* argument = argc > 2 ? argv[2] : "";
@@ -859,6 +864,10 @@ int main(int argc, char** argv)
         return startRun(argument);
     if (command == "drag")
         return drag(std::string(argument) == "panel");
+    if (command == "dpi" && argc > 4)
+        return checkDpi(std::atoi(argument), std::string(argv[3]) == "panel", argv[4], 0);
+    if (command == "dpi-move" && argc > 4)
+        return checkDpi(std::atoi(argument), false, argv[4], std::atoi(argv[3]));
     if (command == "close" || command == "escape")
         return close(command == "escape");
     std::printf("FAIL unknown command \"%s\"\n", command.c_str());
