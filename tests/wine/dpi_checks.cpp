@@ -143,8 +143,9 @@ void checkControl(ControlId id, int dpi, bool panel, const fontprobe::Control& m
                                                    std::to_string(px(entry.height)));
     }
 
+    // The panel shows no text, and has no font.
     const int font = entry.fontPixels > 0 ? -px(entry.fontPixels) : messageFont(dpi);
-    expect(measured.found == 1 && (font == 0 || closeTo(measured.fontHeight, font)),
+    expect(measured.found == 1 && (font == 0 || entry.kind == ControlKind::Panel || closeTo(measured.fontHeight, font)),
            name + ": font height " + std::to_string(measured.fontHeight) + ", expected " + std::to_string(font));
 
     // The caption shows whole: every line within the width, and all the
@@ -158,9 +159,13 @@ void checkControl(ControlId id, int dpi, bool panel, const fontprobe::Control& m
     case ControlKind::PushButton:
         expect(measured.textWidth <= clientWidth, name + ": caption " + std::to_string(measured.textWidth) +
                                                        " px wide in " + std::to_string(clientWidth));
-        expect(measured.lines * (entry.wraps ? measured.characterHeight : measured.cellHeight) <= clientHeight,
-               name + ": " + std::to_string(measured.lines) + " lines of " + std::to_string(measured.cellHeight) +
-                   " px in " + std::to_string(clientHeight));
+        if (entry.wraps) // lines at the character height, the last one's glyphs whole
+            expect((measured.lines - 1) * -measured.fontHeight + measured.ascent <= clientHeight,
+                   name + ": " + std::to_string(measured.lines) + " lines of " +
+                       std::to_string(-measured.fontHeight) + " px in " + std::to_string(clientHeight));
+        else
+            expect(measured.cellHeight <= clientHeight,
+                   name + ": a line of " + std::to_string(measured.cellHeight) + " px in " + std::to_string(clientHeight));
         break;
     case ControlKind::GroupBox:
         expect(measured.textWidth + 2 * px(8) <= clientWidth, name + ": caption " +

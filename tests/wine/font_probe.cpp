@@ -23,7 +23,7 @@ void measureControl(HWND control, fontprobe::Control& found)
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     found.cellHeight = metrics.tmHeight;
-    found.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
+    found.ascent = metrics.tmAscent;
     const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));

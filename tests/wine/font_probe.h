@@ -23,7 +23,7 @@ struct Control {
     int found;          // 1 when the control answered
     int fontHeight;     // lfHeight of the font it answers WM_GETFONT with
     int cellHeight;     // tmHeight of that font
-    int characterHeight; // tmHeight less tmInternalLeading
+    int ascent;         // tmAscent
     int textWidth;      // the widest line of its text in that font
     int lines;          // lines of its text (CR LF)
     RECT client;        // its client area

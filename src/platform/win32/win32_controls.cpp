@@ -271,11 +271,15 @@ bool drawWrappingLabel(const DRAWITEMSTRUCT& item)
 
     // Lines follow each other at the character height: with the usual
     // Chinese typeface that is the cell height, and a typeface with more
-    // leading (as Wine's substitutes have) still fits the same lines.
+    // leading (as Wine's substitutes have) still fits the same lines. It is
+    // the height the font was asked for, which a typeface's metrics may
+    // round up a pixel at some sizes: thirteen such pixels would cut the
+    // last line.
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const int pitch = metrics.tmHeight - metrics.tmInternalLeading > 0 ? metrics.tmHeight - metrics.tmInternalLeading
-                                                                        : metrics.tmHeight;
+    const int pitch = entry.fontPixels > 0 ? toPixels(entry.fontPixels)
+                      : metrics.tmHeight - metrics.tmInternalLeading > 0 ? metrics.tmHeight - metrics.tmInternalLeading
+                                                                          : metrics.tmHeight;
     const int width = area.right - area.left;
 
     const int length = GetWindowTextLengthW(item.hwndItem);
