@@ -116,7 +116,8 @@ build_driver() {
       tests/wine/dpi_checks.cpp \
       tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp -static -s -o "$driver" \
       -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32
-    logged "build-$(basename "$font_probe" .dll)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror -shared \
+    # --kill-at: the 32-bit hook is exported by its plain name, not fontProbeHook@12.
+    logged "build-$(basename "$font_probe" .dll)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror -shared -Wl,--kill-at \
       -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/font_probe.cpp -static -s -o "$font_probe" -lgdi32
   fi
 }
