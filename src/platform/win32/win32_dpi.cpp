@@ -68,11 +68,6 @@ int toPixels(int units)
     return toPixels(units, dpiNow);
 }
 
-int toUnits(int pixels)
-{
-    return MulDiv(pixels, UnitDpi, dpiNow);
-}
-
 int systemMetric(int index)
 {
     using ForDpi = int(WINAPI*)(int, UINT);

@@ -14,8 +14,8 @@ inline constexpr int UnitDpi = 96;
 
 // Sent to a per-monitor aware window (Windows 8.1 and 10), whatever the
 // SDK headers define.
-inline constexpr UINT DpiChangedMessage = 0x02E0;      // WM_DPICHANGED
-inline constexpr UINT DpiScaledSizeMessage = 0x02E4;   // WM_GETDPISCALEDSIZE
+inline constexpr UINT DpiChangedMessage = 0x02E0;    // WM_DPICHANGED
+inline constexpr UINT DpiScaledSizeMessage = 0x02E4; // WM_GETDPISCALEDSIZE
 
 // Asks for per-monitor (v2) awareness on the calling thread where Windows
 // knows it, as the manifest does for the process; older Windows keep what
@@ -31,11 +31,11 @@ int dpiOfWindow(HWND window);
 int layoutDpi();
 void setLayoutDpi(int dpi);
 
-// Units to pixels at a DPI (the layout DPI by default), and back; rounded
-// to the nearest.
+// Units to pixels at a DPI (the layout DPI by default), rounded to the
+// nearest. The backend keeps what the program set in units, so it never
+// converts back.
 int toPixels(int units, int dpi);
 int toPixels(int units);
-int toUnits(int pixels);
 
 // A system metric (SM_*) at the layout DPI.
 int systemMetric(int index);
