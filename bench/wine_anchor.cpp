@@ -4,10 +4,9 @@
 // screen's DPI, and shows it; no program logic (no update check, no fill,
 // no log view of its own). What the program's start-up costs beyond this is
 // the program's own.
+#include "wine_plain.h"
 #include "platform/win32/win32_text.h"
 #include "window/controls.h"
-
-#include <windows.h>
 
 #include <array>
 #include <map>
@@ -63,15 +62,6 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
     return {L"STATIC", 0};
 }
 
-LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 // The program's awareness, as its manifest asks: per-monitor v2 where
 // Windows has it, else the system DPI.
 void becomeDpiAware()
@@ -88,13 +78,7 @@ void becomeDpiAware()
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
     becomeDpiAware();
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = L"TavrelleAnchor";
-    RegisterClassW(&windowClass);
+    plain::registerClass(instance, L"TavrelleAnchor", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HDC screen = GetDC(nullptr);
     dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -130,12 +114,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     for (int i = 1; i < ControlCount; ++i)
         SetWindowPos(controls[static_cast<std::size_t>(i)], HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ShowWindow(window, show);
-    UpdateWindow(window);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return plain::showAndRun(window, show);
 }
