@@ -173,8 +173,14 @@ s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); print("ready", flush=True)
 # Set by test_build for the build under test.
 build="" loader="" cross="" program="" driver="" font_probe="" app="" shipped=""
 
-# Runs the driver; its own output (and FAIL lines) stay on the console.
-drive() { timeout 180 "$loader" "$driver" "$@"; }
+# Runs the driver; its own output (and FAIL lines) stay on the console. A
+# driver that ends without a word (a crash, the timeout) is named.
+drive() {
+  local status=0
+  timeout 180 "$loader" "$driver" "$@" || status=$?
+  (( status == 0 )) || say "the driver's \"$*\" ended with status $status"
+  return "$status"
+}
 
 app_pid=""
 # Starts a program and waits for its window; Wine rarely hangs on a cold
