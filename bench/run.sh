@@ -154,6 +154,8 @@ figures = [
     ("respond", "click on stop to caption, 99th percentile (ms)", "<= 16"),
     ("startup", "start to window shown, local HTTPS update host / bare window", "<= 1.3 (Windows 2.0)"),
     ("startup-in-process", "the same, update check answered in-process / bare window", "(context)"),
+    ("startup-anchor-96dpi", "Windows: start to window shown / a plain Win32 program with the same 68 controls and fonts, 96 dpi", "<= 1.2"),
+    ("startup-anchor-192dpi", "Windows: the same at 192 dpi", "<= 1.2"),
     ("memory", "resident growth for 100,000 log lines / bytes of the text", "<= 4 (aim)"),
     ("fill", "microseconds per log line appended on the UI thread (context)", "-"),
     ("append-cost", "Windows: the messages of one log append, with 100,000 lines and empty", "(context)"),

@@ -47,15 +47,21 @@ TAVRELLE_NO_DIST=1 "$root/scripts/build-windows.sh" --arch "$build" "$work/app" 
 app="$work/app/$build/src/$program"
 driver="$work/wine_driver.exe"
 bare="$work/wine_bare.exe"
+anchor="$work/wine_anchor.exe"
 cd "$root"
 if [ ! -x "$driver" ] || [ -n "$(find bench/wine_driver.cpp bench/stats.h tests/wine/probe.* src/window src/text src/platform/win32/win32_text.* src/platform/win32/win32_identity.h -newer "$driver")" ]; then
     "$cross-g++-posix" -std=c++20 -O2 -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=CP936 \
         -DUNICODE -D_UNICODE -DNOMINMAX -Isrc -Itests/wine bench/wine_driver.cpp tests/wine/probe.cpp src/window/control_table.cpp \
         src/text/text.cpp src/platform/win32/win32_text.cpp -static -s -o "$driver" -lcrypt32 -lgdi32
 fi
-if [ ! -x "$bare" ] || [ bench/wine_bare.cpp -nt "$bare" ]; then
+if [ ! -x "$bare" ] || [ -n "$(find bench/wine_bare.cpp bench/wine_plain.h -newer "$bare")" ]; then
     "$cross-g++-posix" -std=c++20 -O2 -municode -mwindows -DUNICODE -D_UNICODE bench/wine_bare.cpp \
         -static -s -o "$bare"
+fi
+if [ ! -x "$anchor" ] || [ -n "$(find bench/wine_anchor.cpp bench/wine_plain.h src/window src/text -newer "$anchor")" ]; then
+    "$cross-g++-posix" -std=c++20 -O2 -municode -mwindows -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE \
+        -D_UNICODE -DNOMINMAX -Isrc bench/wine_anchor.cpp src/window/control_table.cpp src/text/text.cpp \
+        src/platform/win32/win32_text.cpp -static -s -o "$anchor"
 fi
 
 # --- prefix: CJK fonts, a frame Wine draws itself, the host's authority ---------
@@ -96,6 +102,25 @@ say "start-up"
 drive startup "$startup_reps" "$(winpath "$app")" "$(winpath "$bare")" >"$work/startup.out" 2>&1 || true
 grep -q $'^RESULT\tstartup' "$work/startup.out" || record startup failed "$(grep -m1 FAIL "$work/startup.out" || true)"
 collect <"$work/startup.out"
+
+# Against a plain Win32 program that builds the same 68 controls with the
+# same fonts (wine_anchor.cpp), at 96 and 192 dpi (the prefix's LogPixels,
+# which Wine reads when it starts). At 192 dpi the X screen holds less than
+# the 2000 x 1440 window: Wine cuts both windows to the screen alike.
+set_dpi() {
+    timeout 60 "$loader" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 || true
+    timeout 20 wineserver -k >/dev/null 2>&1 || true
+}
+for dpi in 96 192; do
+    say "start-up against the same controls, $dpi dpi"
+    set_dpi "$dpi"
+    drive startup-anchor "$startup_reps" "$(winpath "$app")" "$(winpath "$anchor")" "startup-anchor-${dpi}dpi" \
+        >"$work/startup-anchor-$dpi.out" 2>&1 || true
+    grep -q $'^RESULT' "$work/startup-anchor-$dpi.out" ||
+        record "startup-anchor-${dpi}dpi" failed "$(grep -m1 FAIL "$work/startup-anchor-$dpi.out" || true)"
+    collect <"$work/startup-anchor-$dpi.out"
+done
+set_dpi 96
 [ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
 # --- one window for the rest -------------------------------------------------------

@@ -4,6 +4,7 @@
 //
 //   wine_driver.exe install-ca FILE.pem     trusts the local update host's authority
 //   wine_driver.exe startup REPS APP BARE   process start to window shown, APP / BARE
+//   wine_driver.exe startup-anchor REPS APP ANCHOR FIGURE   the same, APP / ANCHOR (wine_anchor.cpp)
 //   wine_driver.exe pacing REPS             200-draw runs / (200 x 10 ms)
 //   wine_driver.exe flat REPS               run overhead with 100,000 log lines / empty
 //   wine_driver.exe respond CLICKS          queued click on stop to caption, ms
@@ -204,7 +205,7 @@ double timeStart(const std::wstring& exe, const wchar_t* className, const wchar_
     if (ok && full) {
         RECT outer{};
         GetWindowRect(window, &outer);
-        ok = outer.right - outer.left == MainWindowWidth;
+        ok = outer.right - outer.left >= MainWindowWidth; // the panel is narrower at any DPI
     }
     if (window)
         PostMessageW(window, WM_CLOSE, 0, 0);
@@ -215,18 +216,21 @@ double timeStart(const std::wstring& exe, const wchar_t* className, const wchar_
     return ok ? shown : -1;
 }
 
-int startup(int reps, const std::wstring& app, const std::wstring& bare)
+// The program against a baseline program that shows a window of the class
+// and title `baseline`, started in turns.
+int startup(int reps, const std::wstring& app, const std::wstring& bare, const wchar_t* baseline = L"TavrelleBare",
+            const char* figure = "startup", const char* baselineName = "bare Win32 window")
 {
     timeStart(app, win32::MainWindowClass, L"Tavrelle", true); // warm the caches
-    timeStart(bare, L"TavrelleBare", L"TavrelleBare", false);
+    timeStart(bare, baseline, baseline, false);
     std::vector<double> a, b, ratios;
     for (int i = 0; i < reps; ++i) {
         double ta, tb;
         if (i % 2 == 0) {
             ta = timeStart(app, win32::MainWindowClass, L"Tavrelle", true);
-            tb = timeStart(bare, L"TavrelleBare", L"TavrelleBare", false);
+            tb = timeStart(bare, baseline, baseline, false);
         } else {
-            tb = timeStart(bare, L"TavrelleBare", L"TavrelleBare", false);
+            tb = timeStart(bare, baseline, baseline, false);
             ta = timeStart(app, win32::MainWindowClass, L"Tavrelle", true);
         }
         if (ta < 0 || tb < 0)
@@ -235,8 +239,9 @@ int startup(int reps, const std::wstring& app, const std::wstring& bare)
         b.push_back(tb);
         ratios.push_back(ta / tb);
     }
-    result("startup", median(ratios),
-           format("median %.0f ms to shown, bare Win32 window %.0f ms (%.0f pairs)", median(a), median(b), reps));
+    result(figure, median(ratios),
+           format("median %.0f ms to shown, ", median(a)) + baselineName +
+               format(" %.0f ms (%.0f pairs)", median(b), reps));
     return 0;
 }
 
@@ -361,6 +366,9 @@ int main(int argc, char** argv)
         return probe::installCa(argv[2]) ? 0 : 1;
     if (command == "startup" && argc > 4)
         return startup(count, wideArgument(argv[3]), wideArgument(argv[4]));
+    if (command == "startup-anchor" && argc > 5)
+        return startup(count, wideArgument(argv[3]), wideArgument(argv[4]), L"TavrelleAnchor", argv[5],
+                       "the same 68 controls in a plain Win32 program");
     if (command == "pacing")
         return pacing(count > 0 ? count : 5);
     if (command == "flat")

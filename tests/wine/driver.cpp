@@ -20,9 +20,12 @@
 //   driver.exe paint-start            starts a long run; prints where the client area lies on the screen
 //   driver.exe paint-check COUNT DIR  the run's screenshots DIR\shot-N.rgb: labels, draw row, borders whole
 //   driver.exe runs-memory COUNT      runs COUNT, with the program's memory before and after
+//   driver.exe dpi DPI full|panel PROBE.dll   the window at DPI against the table (dpi_checks.cpp)
+//   driver.exe dpi-move FROM TO PROBE.dll  tells the window at FROM dpi it moved to a monitor of TO, then checks it
 //
 // Every wait is bounded. Exit status 0 when every check held; each failed
 // check prints a line starting with "FAIL".
+#include "dpi_checks.h"
 #include "probe.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
@@ -1435,6 +1438,8 @@ int runsMemory(std::int32_t count)
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    // Window places in the program's pixels, at any DPI.
+    SetProcessDPIAware();
     probe::setFailureHandler([](const std::string& what) { check(false, what); });
     const std::string command = argc > 1 ? argv[1] : "";
     const char* argument = argc > 2 ? argv[2] : "";
@@ -1470,6 +1475,10 @@ int main(int argc, char** argv)
         return paintCheck(std::atoi(argument), argc > 3 ? argv[3] : "");
     if (command == "runs-memory")
         return runsMemory(std::atoi(argument));
+    if (command == "dpi" && argc > 4)
+        return checkDpi(std::atoi(argument), std::string(argv[3]) == "panel", argv[4], 0);
+    if (command == "dpi-move" && argc > 4)
+        return checkDpi(std::atoi(argument), false, argv[4], std::atoi(argv[3]));
     if (command == "close" || command == "escape")
         return close(command == "escape");
     std::printf("FAIL unknown command \"%s\"\n", command.c_str());

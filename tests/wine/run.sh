@@ -33,6 +33,11 @@
 #   6. the console simulator in dist/ (tavrelle-sim.exe, tavrelle-sim-x64.exe)
 #      gives the Linux simulator's output and log bytes, on a terminal too,
 #      and ends cleanly on Ctrl+C (tests/wine/sim.sh).
+#   7. high DPI: at 96 dpi (in 1.), 144 and 192 dpi (LogPixels in the prefix,
+#      on a display large enough for the window) the window's size, every
+#      visible control's place, size, font and caption against the table
+#      times DPI/96; at 96 dpi also a move to a 120-dpi monitor and back
+#      (WM_DPICHANGED); at 192 dpi the download panel; screenshots.
 #
 #   tests/wine/run.sh [WORK_DIR]      (default build/wine)
 # Screenshots: WORK_DIR/screenshots/BUILD-*.png. WORK_DIR/builds.txt says
@@ -109,19 +114,25 @@ logged build-test-copy env TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch "$
   "-DTAVRELLE_UPDATE_URL=$address"
 
 driver_sources=(tests/wine/driver.cpp tests/wine/probe.cpp tests/wine/probe.h tests/wine/run.sh src/window/control_table.cpp
+                tests/wine/dpi_checks.cpp tests/wine/dpi_checks.h tests/wine/font_probe.cpp tests/wine/font_probe.h
                 src/window/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
                 src/platform/win32/win32_text.h src/platform/win32/win32_identity.h
                 src/platform/win32/win32_log_view.cpp src/platform/win32/win32_log_view.h
                 src/platform/common/log_text.cpp src/platform/common/log_text.h)
+# The driver, and the font probe (a DLL its window hook loads into the program).
 build_driver() {
-  local cross="$1" driver="$2"
-  if [[ ! -x "$driver" ]] || [[ -n "$(find "${driver_sources[@]}" -newer "$driver")" ]]; then
-    say "building $(basename "$driver")"
+  local cross="$1" driver="$2" font_probe="$3"
+  if [[ ! -x "$driver" || ! -f "$font_probe" ]] || [[ -n "$(find "${driver_sources[@]}" -newer "$driver")" ]]; then
+    say "building $(basename "$driver") and $(basename "$font_probe")"
     logged "build-$(basename "$driver" .exe)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror \
       -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
+      tests/wine/dpi_checks.cpp \
       tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
       src/platform/win32/win32_log_view.cpp src/platform/common/log_text.cpp -static -s -o "$driver" \
       -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32 -lpsapi
+    # --kill-at: the 32-bit hook is exported by its plain name, not fontProbeHook@12.
+    logged "build-$(basename "$font_probe" .dll)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror -shared -Wl,--kill-at \
+      -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/font_probe.cpp -static -s -o "$font_probe" -lgdi32
   fi
 }
 
@@ -130,6 +141,10 @@ source scripts/xvfb.sh
 start_xvfb "$display" "$display" "$work/logs/xvfb.log" ||
   fail_with_log "Xvfb did not start on :$display" "$work/logs/xvfb.log"
 pids+=("$xvfb_pid")
+# A screen that holds the window at 192 dpi (2000 x 1440), for the DPI checks.
+start_xvfb 70 89 "$work/logs/xvfb-large.log" 2560x1600 || fail_with_log "no large Xvfb display" "$work/logs/xvfb-large.log"
+pids+=("$xvfb_pid")
+large_display="$xvfb_display"
 
 logged make-ca scripts/make_test_ca.sh "$work/tls" host localhost 127.0.0.1
 logged make-ca-untrusted scripts/make_test_ca.sh "$work/tls-untrusted" host localhost 127.0.0.1
@@ -170,10 +185,16 @@ s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(8); print("ready", flush=True)
 
 # --- One build, every scenario ---------------------------------------------------
 # Set by test_build for the build under test.
-build="" loader="" cross="" program="" driver="" app="" shipped=""
+build="" loader="" cross="" program="" driver="" font_probe="" app="" shipped=""
 
-# Runs the driver; its own output (and FAIL lines) stay on the console.
-drive() { timeout 180 "$loader" "$driver" "$@"; }
+# Runs the driver; its own output (and FAIL lines) stay on the console. A
+# driver that ends without a word (a crash, the timeout) is named.
+drive() {
+  local status=0
+  timeout 180 "$loader" "$driver" "$@" || status=$?
+  (( status == 0 )) || say "the driver's \"$*\" ended with status $status"
+  return "$status"
+}
 
 app_pid=""
 # Starts a program and waits for its window; Wine rarely hangs on a cold
@@ -190,6 +211,13 @@ launch() {
     wait "$app_pid" 2>/dev/null || true
   done
   fail_with_log "$exe never showed its window" "$work/logs/app.log"
+}
+
+# The prefix's DPI, as Windows' display scaling sets it; Wine reads it when
+# it starts, so the server starts afresh.
+set_dpi() {
+  logged "dpi-$build" timeout 60 "$loader" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
 }
 
 # Waits for the program to end and checks its exit code.
@@ -236,9 +264,10 @@ test_build() {
   export WINEPREFIX="$work/prefix-$build"
   app="$work/app/$build/src/$(basename "$shipped")"
   driver="$work/driver-$build.exe"
+  font_probe="$work/font-probe-$build.dll"
   objdump="$cross-objdump"
   say "=== $build: $(basename "$shipped") with $(basename "$loader") ($("$loader" --version 2>&1))"
-  build_driver "$cross" "$driver"
+  build_driver "$cross" "$driver" "$font_probe"
 
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     say "creating the Wine prefix $WINEPREFIX (once)"
@@ -253,6 +282,7 @@ test_build() {
   python3 "$root/tests/wine/fonts_reg.py" "$work/fonts.reg"
   logged "regedit-$build" timeout 60 "$loader" regedit.exe /S "$(winpath "$work/fonts.reg")"
   logged "install-ca-$build" timeout 60 "$loader" "$driver" install-ca "$(winpath "$work/tls/ca.pem")"
+  set_dpi 96 # also after a run that stopped at another
 
   serve "最新版本【20200915】"
   start_host trusted
@@ -261,6 +291,10 @@ test_build() {
   launch "$app"
   drive focus-at-start
   drive walk full
+  drive dpi 96 full "$(winpath "$font_probe")"
+  # 125 %: the largest window this screen holds whole.
+  drive dpi-move 96 120 "$(winpath "$font_probe")"
+  drive dpi-move 120 96 "$(winpath "$font_probe")"
   drive session
   drive log-view
   screenshot log-selection
@@ -335,6 +369,28 @@ test_build() {
 
   say "$build 6. the console simulator"
   test_simulator
+
+  say "$build 7. high DPI: the window at 144 and 192 dpi, and the download panel at 192"
+  local normal_display="$DISPLAY"
+  export DISPLAY="$large_display"
+  serve "最新版本【20200915】"
+  start_host trusted
+  for dpi in 144 192; do
+    set_dpi "$dpi"
+    launch "$app"
+    drive dpi "$dpi" full "$(winpath "$font_probe")"
+    screenshot "dpi$dpi"
+    drive close
+    expect_exit "closed at $dpi dpi"
+  done
+  serve "最新版本【20200916】"
+  launch "$app"
+  drive dpi 192 panel "$(winpath "$font_probe")"
+  screenshot dpi192-panel
+  drive escape
+  expect_exit "the panel closed at 192 dpi"
+  set_dpi 96
+  export DISPLAY="$normal_display"
 
   timeout 20 wineserver -k >/dev/null 2>&1 || true
   echo "tested $(basename "$shipped") ($build) under $(basename "$loader"): passed in $(( $(date +%s) - build_started )) s" >>"$summary"

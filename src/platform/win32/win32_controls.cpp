@@ -1,6 +1,7 @@
 // The controls of the main window, one table row at a time: the Win32
 // class and styles of each kind, its font and its colours.
 #include "platform/common/log_text.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -135,21 +136,18 @@ bool registerPanelClass()
 
 HFONT fontFor(const ControlSpec& entry)
 {
-    static std::map<int, HFONT> fonts;
-    const auto known = fonts.find(entry.fontPixels);
+    // One font per character height and DPI: a window that moves to a
+    // monitor of another DPI gets new ones, and the old stay for a move back.
+    static std::map<std::pair<int, int>, HFONT> fonts;
+    const std::pair<int, int> key{entry.fontPixels, layoutDpi()};
+    const auto known = fonts.find(key);
     if (known != fonts.end())
         return known->second;
 
     LOGFONTW look{};
-    if (entry.fontPixels > 0) {
-        look.lfHeight = -entry.fontPixels; // a character height, not a cell height
-    } else {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        look.lfHeight = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-                            ? metrics.lfMessageFont.lfHeight
-                            : -12;
-    }
+    // A character height, not a cell height; the default font is the
+    // system's message font, at the same DPI.
+    look.lfHeight = entry.fontPixels > 0 ? -toPixels(entry.fontPixels) : messageFontHeight();
     look.lfWeight = FW_NORMAL;
     look.lfCharSet = GB2312_CHARSET; // no face name: the system's Chinese typeface
     look.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -160,7 +158,7 @@ HFONT fontFor(const ControlSpec& entry)
     HFONT font = CreateFontIndirectW(&look);
     if (font == nullptr)
         font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    fonts.emplace(entry.fontPixels, font);
+    fonts.emplace(key, font);
     return font;
 }
 
@@ -178,7 +176,7 @@ int editBoxHeight(HWND box, const ControlSpec& entry, int height)
     ReleaseDC(box, dc);
     if (!measured)
         return height;
-    const int least = metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE);
+    const int least = metrics.tmHeight + 2 * systemMetric(SM_CYEDGE);
     return height < least ? least : height;
 }
 
@@ -191,8 +189,8 @@ HWND createControl(const ControlSpec& entry, HWND parent)
     if (entry.isTabStop())
         style |= WS_TABSTOP;
     const std::wstring text = toWide(entry.text);
-    HWND control = CreateWindowExW(how.extendedStyle, how.className, text.c_str(), style, entry.left, entry.top,
-                                   entry.width, entry.height, parent,
+    HWND control = CreateWindowExW(how.extendedStyle, how.className, text.c_str(), style, toPixels(entry.left),
+                                   toPixels(entry.top), toPixels(entry.width), toPixels(entry.height), parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdBase + entry.id)),
                                    instance(), nullptr);
     if (control == nullptr)
@@ -204,8 +202,8 @@ HWND createControl(const ControlSpec& entry, HWND parent)
     case ControlKind::EditBox:
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // no length limit
         if (!entry.multiLine)
-            SetWindowPos(control, nullptr, 0, 0, entry.width, editBoxHeight(control, entry, entry.height),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(control, nullptr, 0, 0, toPixels(entry.width),
+                         editBoxHeight(control, entry, toPixels(entry.height)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
     case ControlKind::TickBox:
         SendMessageW(control, BM_SETCHECK, entry.ticked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -281,11 +279,15 @@ bool drawWrappingLabel(const DRAWITEMSTRUCT& item)
 
     // Lines follow each other at the character height: with the usual
     // Chinese typeface that is the cell height, and a typeface with more
-    // leading (as Wine's substitutes have) still fits the same lines.
+    // leading (as Wine's substitutes have) still fits the same lines. It is
+    // the height the font was asked for, which a typeface's metrics may
+    // round up a pixel at some sizes: thirteen such pixels would cut the
+    // last line.
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const int pitch = metrics.tmHeight - metrics.tmInternalLeading > 0 ? metrics.tmHeight - metrics.tmInternalLeading
-                                                                        : metrics.tmHeight;
+    const int pitch = entry.fontPixels > 0 ? toPixels(entry.fontPixels)
+                      : metrics.tmHeight - metrics.tmInternalLeading > 0 ? metrics.tmHeight - metrics.tmInternalLeading
+                                                                          : metrics.tmHeight;
     const int width = area.right - area.left;
 
     const int length = GetWindowTextLengthW(item.hwndItem);

@@ -1,6 +1,7 @@
 // The main window: built hidden from the control table, then shown; the
 // control operations of the platform layer; the message loop.
 #include "app/startup_phases.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
@@ -16,6 +17,13 @@ HWND window = nullptr;
 bool open = false;
 platform::WindowEvents events{};
 std::array<HWND, ControlCount> controls{};
+
+// Where each control is and how big, and the window's outer size, in the
+// table's 96-dpi units: what the program last set, whatever the DPI.
+struct Place {
+    int left, top, width, height;
+};
+std::array<Place, ControlCount> places{};
 
 bool isButton(ControlId id)
 {
@@ -97,6 +105,31 @@ bool takeDialogKey(const MSG& message)
     return false;
 }
 
+// Places, sizes and fonts of every control at the layout DPI.
+void layOutControls()
+{
+    for (int i = 1; i < ControlCount; ++i) {
+        const ControlSpec& entry = controlSpec(static_cast<ControlId>(i));
+        HWND control = controls[static_cast<std::size_t>(i)];
+        const Place& place = places[static_cast<std::size_t>(i)];
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(win32::fontFor(entry)), FALSE);
+        SetWindowPos(control, nullptr, win32::toPixels(place.left), win32::toPixels(place.top),
+                     win32::toPixels(place.width), win32::editBoxHeight(control, entry, win32::toPixels(place.height)),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The window went to a monitor of another DPI: it takes the place Windows
+// suggests, and everything in it follows.
+void changeDpi(HWND hwnd, int dpi, const RECT& suggested)
+{
+    win32::setLayoutDpi(dpi);
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOutControls();
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void closeOnce()
 {
     if (!open)
@@ -148,6 +181,18 @@ LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case win32::DpiScaledSizeMessage: {
+        // The outer size in proportion, as at the first DPI.
+        auto* size = reinterpret_cast<SIZE*>(lParam);
+        const int dpi = static_cast<int>(wParam);
+        size->cx = win32::toPixels(places[WindowSelf].width, dpi);
+        size->cy = win32::toPixels(places[WindowSelf].height, dpi);
+        return TRUE;
+    }
+    case win32::DpiChangedMessage:
+        if (lParam != 0)
+            changeDpi(hwnd, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         closeOnce();
         DestroyWindow(hwnd);
@@ -254,18 +299,28 @@ bool buildMainWindow(const WindowEvents& windowEvents)
         return false;
     markStartupPhase("window classes registered");
 
+    for (int i = 0; i < ControlCount; ++i) {
+        const ControlSpec& entry = controlSpec(static_cast<ControlId>(i));
+        places[static_cast<std::size_t>(i)] = {entry.left, entry.top, entry.width, entry.height};
+    }
     const ControlSpec& self = controlSpec(WindowSelf);
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - self.width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - self.height) / 2;
     const std::wstring title = toWide(self.text);
-    // The window never paints beneath its controls: each paints all of its
-    // own place, so none is painted over and then painted again.
+    // Made on the primary screen, where it will open, to learn that
+    // monitor's DPI; then sized at it and centred. It never paints beneath
+    // its controls: each paints all of its own place, so none is painted
+    // over and then painted again.
+    win32::preferPerMonitorDpi();
     window = CreateWindowExW(0, win32::MainWindowClass, title.c_str(),
                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-                             left, top, self.width, self.height, nullptr, nullptr, win32::instance(), nullptr);
+                             0, 0, self.width, self.height, nullptr, nullptr, win32::instance(), nullptr);
     if (window == nullptr)
         return false;
     controls[WindowSelf] = window;
+    win32::setLayoutDpi(win32::dpiOfWindow(window));
+    const int width = win32::toPixels(self.width);
+    const int height = win32::toPixels(self.height);
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     open = true;
     markStartupPhase("main window made");
 
@@ -384,10 +439,12 @@ void setControlLeft(ControlId id, int left)
     if (control == window) {
         RECT outer{};
         GetWindowRect(window, &outer);
-        moveTo(window, left, outer.top);
+        moveTo(window, win32::toPixels(left), outer.top);
     } else if (control) {
-        moveTo(control, left, placeInParent(control).top);
+        moveTo(control, win32::toPixels(left), placeInParent(control).top);
     }
+    if (control)
+        places[static_cast<std::size_t>(id)].left = left;
 }
 
 void setControlTop(ControlId id, int top)
@@ -396,10 +453,12 @@ void setControlTop(ControlId id, int top)
     if (control == window) {
         RECT outer{};
         GetWindowRect(window, &outer);
-        moveTo(window, outer.left, top);
+        moveTo(window, outer.left, win32::toPixels(top));
     } else if (control) {
-        moveTo(control, placeInParent(control).left, top);
+        moveTo(control, placeInParent(control).left, win32::toPixels(top));
     }
+    if (control)
+        places[static_cast<std::size_t>(id)].top = top;
 }
 
 void setControlWidth(ControlId id, int width)
@@ -407,7 +466,8 @@ void setControlWidth(ControlId id, int width)
     if (HWND control = win32::controlWindow(id)) {
         RECT outer{};
         GetWindowRect(control, &outer);
-        resizeTo(control, width, outer.bottom - outer.top);
+        resizeTo(control, win32::toPixels(width), outer.bottom - outer.top);
+        places[static_cast<std::size_t>(id)].width = width;
     }
 }
 
@@ -417,7 +477,8 @@ void setControlHeight(ControlId id, int height)
         RECT outer{};
         GetWindowRect(control, &outer);
         resizeTo(control, outer.right - outer.left,
-                 control == window ? height : win32::editBoxHeight(control, controlSpec(id), height));
+                 win32::editBoxHeight(control, controlSpec(id), win32::toPixels(height)));
+        places[static_cast<std::size_t>(id)].height = height;
     }
 }
 

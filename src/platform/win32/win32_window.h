@@ -21,11 +21,14 @@ inline bool isLogBox(const ControlSpec& entry)
     return entry.kind == ControlKind::EditBox && entry.multiLine && entry.readOnly;
 }
 
-// Builds one control from its table row as a child of parent (win32_controls.cpp).
+// Builds one control from its table row as a child of parent
+// (win32_controls.cpp), its place, size and font at the layout DPI.
 HWND createControl(const ControlSpec& entry, HWND parent);
-// The font of a table row; fonts live as long as the process.
+// The font of a table row at the layout DPI; fonts live as long as the
+// process.
 HFONT fontFor(const ControlSpec& entry);
-// A single-line edit box is at least one line of its font tall.
+// A single-line edit box is at least one line of its font tall (heights in
+// pixels at the layout DPI).
 int editBoxHeight(HWND box, const ControlSpec& entry, int height);
 // Answers WM_CTLCOLOR* for one of our controls; null when it is not ours.
 HBRUSH controlColors(HWND control, HDC dc);
