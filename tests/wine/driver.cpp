@@ -1284,7 +1284,7 @@ int keys()
 // (8 bits a channel, top row first) that `import` wrote from the X server,
 // since what a Windows program reads back from the screen under Wine is
 // not always what the X server shows.
-struct Shot {
+struct FileShot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     std::uint32_t at(int x, int y) const
@@ -1294,7 +1294,7 @@ struct Shot {
     }
 };
 
-bool readShot(const std::string& path, int width, int height, Shot& shot)
+bool readShot(const std::string& path, int width, int height, FileShot& shot)
 {
     std::ifstream in(path, std::ios::binary);
     shot.width = width;
@@ -1312,7 +1312,7 @@ RECT inMainClient(ControlId id)
 }
 
 // Pixels of a rectangle of the shot darker than light grey: a label's text.
-int inkIn(const Shot& shot, RECT area)
+int inkIn(const FileShot& shot, RECT area)
 {
     int ink = 0;
     for (int y = std::max(0L, area.top); y < std::min<LONG>(shot.height, area.bottom); ++y)
@@ -1324,7 +1324,7 @@ int inkIn(const Shot& shot, RECT area)
 }
 
 // Every pixel of a row of the shot from left to right is dark: a border.
-bool borderRow(const Shot& shot, int y, int left, int right)
+bool borderRow(const FileShot& shot, int y, int left, int right)
 {
     if (y < 0 || y >= shot.height)
         return false;
@@ -1366,7 +1366,7 @@ int paintCheck(int count, const std::string& folder)
     const RECT countBox = inMainClient(编辑框1开奖);
     int whole = 0;
     for (int i = 1; i <= count; ++i) {
-        Shot shot;
+        FileShot shot;
         const std::string path = folder + "\\shot-" + std::to_string(i) + ".rgb";
         if (!readShot(path, client.right, client.bottom, shot)) {
             check(false, "screenshot " + path + " of the client area");
