@@ -103,6 +103,11 @@ void requestStop()
     runState.store(2); // ends the run after the draw in progress, as the stop button does
 }
 
+bool stopRequested()
+{
+    return stopAsked.load();
+}
+
 void openWindow(const Options& options)
 {
     if (options.tick) {

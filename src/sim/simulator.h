@@ -40,6 +40,8 @@ struct Watch {
 
 // Safe in a signal handler: the run ends after the draw in progress.
 void requestStop();
+// Whether requestStop was called.
+bool stopRequested();
 
 // Opens the headless window as the program opens at start-up (the five
 // groups filled at random), then makes the user's changes: the typed and
