@@ -87,7 +87,8 @@ std::string realNumber(double value)
 std::string talliesJsonFields(const Tallies& t)
 {
     return "\"draws\": " + std::to_string(t.draws) + ", \"spent\": " + std::to_string(t.spent) +
-           ", \"won\": " + std::to_string(t.won) + ", \"levels\": " + levelsJson(t.levels, wholeNumber);
+           ", \"won\": " + std::to_string(t.won) + ", \"levels\": " + levelsJson(t.levels, wholeNumber) +
+           (t.neverFirstPrize ? ", \"first_prize\": \"never\"" : "");
 }
 
 std::string expectedJson(const Expected& e)
@@ -104,7 +105,7 @@ std::string tallyTable(const Tallies& t, const Expected& e)
 {
     std::string table = headless::toUtf8("第" + std::to_string(t.draws) + "期  共消费" + std::to_string(t.spent) +
                                          "  已中桨" + std::to_string(t.won)) +
-                        "\n\n    " + padLeft("wins", 10) + padLeft("expected", 14) + padLeft("off by", 10) +
+                        "\n\n    " + padLeft("wins", 10) + padLeft("expected", 14) + padLeft("off by", 12) +
                         padLeft("draws per win", 16) + padLeft("exact", 16) + "\n";
     const auto draws = static_cast<double>(t.draws);
     for (std::size_t i = 0; i < levelNames.size(); ++i) {
@@ -117,7 +118,7 @@ std::string tallyTable(const Tallies& t, const Expected& e)
         const std::string off = spread > 0 ? format("%+.2f sd", (static_cast<double>(wins) - mean) / spread) : "-";
         // A level's name is two characters, four columns on a terminal.
         table += headless::toUtf8(levelNames[i]) + padLeft(std::to_string(wins), 10) +
-                 padLeft(format("%.1f", mean), 14) + padLeft(off, 10) + padLeft(perWin, 16) +
+                 padLeft(format("%.1f", mean), 14) + padLeft(off, 12) + padLeft(perWin, 16) +
                  padLeft(exactPerWin, 16) + "\n";
     }
     table += "\nmoney won: " + std::to_string(t.won) + ", expected " + format("%.1f", e.won);
@@ -129,6 +130,9 @@ std::string tallyTable(const Tallies& t, const Expected& e)
     } else {
         table += "-";
     }
+    if (t.neverFirstPrize)
+        table += "\nno first prize, and none will come: with the tick counter fixed the draws repeat every "
+                 "16,777,216";
     return table + "\n";
 }
 

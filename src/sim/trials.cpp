@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace sim {
@@ -45,7 +46,8 @@ std::string exact(double value)
 std::string trialRecord(const Trial& t)
 {
     std::string record = std::to_string(t.tallies.draws) + " " + std::to_string(t.tallies.spent) + " " +
-                         std::to_string(t.tallies.won) + " " + std::to_string(t.groups);
+                         std::to_string(t.tallies.won) + " " + std::to_string(t.groups) + " " +
+                         (t.tallies.neverFirstPrize ? "1" : "0");
     for (const auto wins : t.tallies.levels)
         record += " " + std::to_string(wins);
     record += exact(t.expected.won);
@@ -66,7 +68,7 @@ std::optional<Trial> readTrialRecord(const std::string& record)
         value = std::strtod(word.c_str(), &end);
         return end != word.c_str() && *end == '\0';
     };
-    if (!(in >> t.tallies.draws >> t.tallies.spent >> t.tallies.won >> t.groups))
+    if (!(in >> t.tallies.draws >> t.tallies.spent >> t.tallies.won >> t.groups >> t.tallies.neverFirstPrize))
         return std::nullopt;
     for (auto& wins : t.tallies.levels)
         if (!(in >> wins))
@@ -117,8 +119,10 @@ Columns columnsOf(const std::vector<Trial>& trials)
     Columns c;
     std::vector<double> draws, spent;
     for (const Trial& t : trials) {
-        draws.push_back(static_cast<double>(t.tallies.draws));
-        spent.push_back(static_cast<double>(t.tallies.spent));
+        // A run that can never draw a first prize counts as endless.
+        const double endless = std::numeric_limits<double>::infinity();
+        draws.push_back(t.tallies.neverFirstPrize ? endless : static_cast<double>(t.tallies.draws));
+        spent.push_back(t.tallies.neverFirstPrize ? endless : static_cast<double>(t.tallies.spent));
         c.exactDraws += t.meanDraws;
         c.exactSpent += 2.0 * t.groups * t.meanDraws;
     }
@@ -165,7 +169,7 @@ Tallies talliesTogether(const std::vector<Trial>& trials, Expected& expected)
 std::string cell(double value)
 {
     if (!std::isfinite(value))
-        return "-";
+        return "never";
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, value == std::floor(value) ? "%.0f" : "%.1f", value);
     std::string digits = buffer;
@@ -215,6 +219,11 @@ std::string trialsTable(const std::vector<Trial>& trials, bool untilFirstPrize, 
                  padLeft(cell(c.spent.*field), 16) + "\n";
     }
     table += "exact mean      " + padLeft(cell(c.exactDraws), 16) + padLeft(cell(c.exactSpent), 16) + "\n";
+    const auto never = std::count_if(trials.begin(), trials.end(),
+                                     [](const Trial& t) { return t.tallies.neverFirstPrize; });
+    if (never > 0)
+        table += "\n" + std::to_string(never) +
+                 " runs never draw a first prize: with the tick counter fixed the draws repeat every 16,777,216\n";
 
     Expected expected;
     const Tallies all = talliesTogether(trials, expected);
@@ -226,7 +235,8 @@ std::string trialsChart(const std::vector<Trial>& trials, bool untilFirstPrize)
     Histogram h;
     std::vector<double> values;
     for (const Trial& t : trials)
-        values.push_back(static_cast<double>(untilFirstPrize ? t.tallies.draws : t.tallies.won));
+        if (!t.tallies.neverFirstPrize)
+            values.push_back(static_cast<double>(untilFirstPrize ? t.tallies.draws : t.tallies.won));
     h.title = untilFirstPrize ? "Draws until a first prize, " + std::to_string(trials.size()) + " runs"
                               : "Money won in each of " + std::to_string(trials.size()) + " runs";
     h.what = untilFirstPrize ? "draws" : "money won";

@@ -85,6 +85,18 @@ TEST(SimArguments, BadArgumentIsOneLineExitTwoAndNothingRuns)
         {{"--json=yes"}, "--json"},
         {{"--chart"}, "--chart"},
         {{"--seed", "5"}, "--seed"},
+        {{"--trials", "0"}, "--trials 0"},
+        {{"--trials", "1000001"}, "--trials 1000001"},
+        {{"--trials", "-2"}, "--trials -2"},
+        {{"--trials", "3", "--trials", "3"}, "--trials given twice"},
+        {{"--trials", "2"}, "--log: cannot go with --trials"}, // every run would write the one file
+        {{"--jobs", "2"}, "--jobs: only with --trials"},
+        {{"--trials", "2", "--jobs", "0"}, "--jobs 0"},
+        {{"--trials", "2", "--jobs", "257"}, "--jobs 257"},
+        // A run that could never end.
+        {{"--ticket", "x+x+x+x+x+x+1", "--until-first-prize"}, "--until-first-prize"},
+        {{"--random", "0", "--until-first-prize"}, "--until-first-prize"},
+        {{"--ticket", "1+2+3+4+5+6+17", "--until-first-prize"}, "--until-first-prize"},
         {{"--log", "/nonexistent-directory/out.log"}, "--log /nonexistent-directory/out.log"},
     };
     for (const auto& c : cases) {
