@@ -40,21 +40,18 @@ void addWrapping(std::int32_t& counter, std::int32_t amount)
 // from draw to draw, so a draw allocates none.
 struct TicketBoxes {
     std::vector<Text> parts;
-    std::vector<std::pair<ControlRef, Text>> boxes;
+    std::vector<ControlRef> boxes;
 };
 
 // The ticket's numbers with the boxes they go to, found by their tags.
-const std::vector<std::pair<ControlRef, Text>>& ticketBoxes(const Text& ticket)
+const TicketBoxes& ticketBoxes(const Text& ticket)
 {
-    auto& [parts, boxes] = threadScratch<TicketBoxes>();
-    splitTextInto(parts, ticket, "+");
-    boxes.resize(parts.size(), {WindowSelf, Text()});
-    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(parts.size()); ++i) {
-        auto& box = boxes[static_cast<std::size_t>(i - 1)];
-        box.first = findEditBoxByTag(100 + i);
-        box.second = listItem(parts, i);
-    }
-    return boxes;
+    auto& scratch = threadScratch<TicketBoxes>();
+    splitTextInto(scratch.parts, ticket, "+");
+    scratch.boxes.resize(scratch.parts.size(), WindowSelf);
+    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
+        scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
+    return scratch;
 }
 
 // What the window shows once the ticket is in: the draw row as it reads
@@ -67,10 +64,10 @@ struct Shown {
 
 // First step: the ticket into the draw row, the period, then what the row
 // and the groups show.
-Shown showTicket(const std::vector<std::pair<ControlRef, Text>>& boxes, const Text& period)
+Shown showTicket(const TicketBoxes& ticket, const Text& period)
 {
-    for (const auto& [box, number] : boxes)
-        writeText(box, number);
+    for (std::size_t i = 0; i < ticket.parts.size(); ++i)
+        writeText(ticket.boxes[i], ticket.parts[i]);
     writeText(透明标签1期数, period);
 
     Shown shown;
@@ -144,12 +141,12 @@ void showResults(const Results& results)
 
 void drawOnce()
 {
-    const auto& boxes = ticketBoxes(makeTicket());
+    const auto& ticket = ticketBoxes(makeTicket());
     addWrapping(drawCount, 1);
     const Text period = "第" + intToText(drawCount) + "期";
 
     Shown shown;
-    asOneStep([&] { shown = showTicket(boxes, period); });
+    asOneStep([&] { shown = showTicket(ticket, period); });
     drawnNumbers = std::move(shown.row);
 
     Results results;

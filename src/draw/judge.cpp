@@ -123,10 +123,14 @@ private:
 
     Answers& answersFor(const Text& key)
     {
+        // A draw judges its groups' keys in turn: the next key is most often
+        // in the slot after the last one used.
         Answers* slot = nullptr;
-        for (auto& answers : answers_)
+        for (std::size_t i = 0; i < answers_.size() && slot == nullptr; ++i) {
+            Answers& answers = answers_[(last_ + 1 + i) % answers_.size()];
             if (answers.where == &key)
                 slot = &answers;
+        }
         if (slot == nullptr) {
             slot = &answers_[next_];
             next_ = (next_ + 1) % answers_.size();
@@ -138,12 +142,14 @@ private:
             slot->key = key;
             slot->found.fill(-1);
         }
+        last_ = static_cast<std::size_t>(slot - answers_.data());
         return *slot;
     }
 
     Text needle_;
     std::array<Answers, 8> answers_;
     std::size_t next_ = 0;
+    std::size_t last_ = answers_.size() - 1;
 };
 
 } // namespace

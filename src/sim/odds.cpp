@@ -5,7 +5,6 @@
 #include "draw/run.h"
 #include "window/control_model.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -80,28 +79,28 @@ Odds exactOdds(const std::vector<JudgedGroup>& groups)
 
     // A red set matters only through each group's red hits: count the red
     // sets per tuple of hits (0 to 6 each, a base-7 number), then settle the
-    // blue of each tuple in full.
+    // blue of each tuple in full. A red set's tuple is the sum of its
+    // numbers' weights (a number adds 7^g for every group g it is in), and
+    // no digit carries, as a group has at most six hits.
     std::size_t tuples = 1;
-    for (std::size_t g = 0; g < count; ++g)
+    std::array<std::size_t, 34> weight{};
+    for (std::size_t g = 0; g < count; ++g) {
+        for (int n = 1; n <= 33; ++n)
+            if ((readings[g].reds >> n) & 1u)
+                weight[static_cast<std::size_t>(n)] += tuples;
         tuples *= 7;
+    }
     std::vector<std::int64_t> setsWith(tuples, 0);
-    auto countSet = [&](std::uint64_t set) {
-        std::size_t tuple = 0;
-        for (std::size_t g = count; g-- > 0;)
-            tuple = tuple * 7 + static_cast<std::size_t>(std::popcount(set & readings[g].reds));
-        ++setsWith[tuple];
-    };
+    auto w = [&](int n) { return weight[static_cast<std::size_t>(n)]; };
     for (int a = 1; a <= 28; ++a)
         for (int b = a + 1; b <= 29; ++b)
             for (int c = b + 1; c <= 30; ++c)
-                for (int d = c + 1; d <= 31; ++d)
-                    for (int e = d + 1; e <= 32; ++e) {
-                        const std::uint64_t five = (std::uint64_t{1} << a) | (std::uint64_t{1} << b) |
-                                                   (std::uint64_t{1} << c) | (std::uint64_t{1} << d) |
-                                                   (std::uint64_t{1} << e);
+                for (int d = c + 1; d <= 31; ++d) {
+                    const std::size_t four = w(a) + w(b) + w(c) + w(d);
+                    for (int e = d + 1; e <= 32; ++e)
                         for (int f = e + 1; f <= 33; ++f)
-                            countSet(five | (std::uint64_t{1} << f));
-                    }
+                            ++setsWith[four + w(e) + w(f)];
+                }
 
     std::vector<int> hits(count);
     for (std::size_t tuple = 0; tuple < tuples; ++tuple) {
