@@ -64,13 +64,12 @@ struct Shown {
 
 // First step: the ticket into the draw row, the period, then what the row
 // and the groups show.
-Shown showTicket(const TicketBoxes& ticket, const Text& period)
+void showTicket(const TicketBoxes& ticket, const Text& period, Shown& shown)
 {
     for (std::size_t i = 0; i < ticket.parts.size(); ++i)
         writeText(ticket.boxes[i], ticket.parts[i]);
     writeText(透明标签1期数, period);
 
-    Shown shown;
     for (std::size_t i = 0; i < drawRow.size(); ++i)
         shown.row[i] = readText(drawRow[i]);
     for (std::int32_t k = 1; k <= 5; ++k) {
@@ -78,8 +77,9 @@ Shown showTicket(const TicketBoxes& ticket, const Text& period)
         shown.ticked[g] = readTicked(groupTickBox(k)) == 1;
         if (shown.ticked[g])
             shown.blues[g] = readText(groupNumberBox(k, 7));
+        else
+            shown.blues[g].clear();
     }
-    return shown;
 }
 
 // What a draw shows once its ticked groups are judged: each win in group
@@ -145,9 +145,11 @@ void drawOnce()
     addWrapping(drawCount, 1);
     const Text period = "第" + intToText(drawCount) + "期";
 
-    Shown shown;
-    asOneStep([&] { shown = showTicket(ticket, period); });
-    drawnNumbers = std::move(shown.row);
+    // Kept from draw to draw, as the ticket's parts are: its texts keep
+    // their storage.
+    Shown& shown = threadScratch<Shown>();
+    asOneStep([&] { showTicket(ticket, period, shown); });
+    drawnNumbers.swap(shown.row);
 
     Results results;
     judgeTicked(shown, results);
