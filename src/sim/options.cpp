@@ -34,7 +34,7 @@ constexpr int maxGroups = 5;
 // Each run is a process and comes back as a line: beyond these the machine
 // gives out before the answer grows any surer.
 constexpr std::uint64_t maxTrials = 1000000;
-constexpr unsigned maxJobs = 256;
+constexpr std::uint64_t maxJobs = 256;
 
 template <typename Number>
 bool readNumber(const std::string& text, Number& value)
@@ -113,18 +113,21 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
                 return fail("--tick " + value + ": not a number from 0 to 4294967295");
             o.tick = tick;
             tickGiven = true;
-        } else if (name == "--trials") {
-            if (trialsGiven)
-                return fail("--trials given twice");
-            if (!readNumber(value, o.trials) || o.trials == 0 || o.trials > maxTrials)
-                return fail("--trials " + value + ": not a number of runs from 1 to " + std::to_string(maxTrials));
-            trialsGiven = true;
-        } else if (name == "--jobs") {
-            if (jobsGiven)
-                return fail("--jobs given twice");
-            if (!readNumber(value, o.jobs) || o.jobs == 0 || o.jobs > maxJobs)
-                return fail("--jobs " + value + ": not a number of jobs from 1 to " + std::to_string(maxJobs));
-            jobsGiven = true;
+        } else if (name == "--trials" || name == "--jobs") {
+            const bool trials = name == "--trials";
+            bool& given = trials ? trialsGiven : jobsGiven;
+            if (given)
+                return fail(name + " given twice");
+            std::uint64_t count = 0;
+            const std::uint64_t most = trials ? maxTrials : maxJobs;
+            if (!readNumber(value, count) || count == 0 || count > most)
+                return fail(name + " " + value + ": not a number of " + (trials ? "runs" : "jobs") + " from 1 to " +
+                            std::to_string(most));
+            if (trials)
+                o.trials = count;
+            else
+                o.jobs = static_cast<unsigned>(count);
+            given = true;
         } else if (name == "--log" || name == "--chart") {
             std::string& file = name == "--log" ? o.logFile : o.chartFile;
             if (!file.empty())
