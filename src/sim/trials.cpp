@@ -5,9 +5,9 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -34,11 +34,11 @@ std::optional<Trial> runTrial(const Options& options, std::uint64_t k)
 
 namespace {
 
+// A double as the 64 bits it is made of: read back to the bit, and no
+// C library's idea of hexadecimal floating point is involved.
 std::string exact(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, " %a", value); // hexadecimal: read back to the bit
-    return buffer;
+    return " " + std::to_string(std::bit_cast<std::uint64_t>(value));
 }
 
 } // namespace
@@ -60,13 +60,12 @@ std::optional<Trial> readTrialRecord(const std::string& record)
 {
     std::istringstream in(record);
     Trial t;
-    std::string word;
     auto real = [&](double& value) {
-        if (!(in >> word))
+        std::uint64_t bits = 0;
+        if (!(in >> bits))
             return false;
-        char* end = nullptr;
-        value = std::strtod(word.c_str(), &end);
-        return end != word.c_str() && *end == '\0';
+        value = std::bit_cast<double>(bits);
+        return true;
     };
     if (!(in >> t.tallies.draws >> t.tallies.spent >> t.tallies.won >> t.groups >> t.tallies.neverFirstPrize))
         return std::nullopt;
