@@ -109,10 +109,12 @@ int runTrials(const sim::Options& options, std::FILE* chart, const std::string& 
 
     // The finished runs in run order; a run cut short by Ctrl+C is left out.
     std::vector<sim::Trial> trials;
-    for (const auto& record : records)
-        if (record)
-            if (auto trial = sim::readTrialRecord(*record))
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i])
+            if (auto trial = sim::readTrialRecord(*records[i])) {
+                trial->run = i + 1;
                 trials.push_back(*trial);
+            }
     int status = 0;
     if (chart && (!writeAll(chart, sim::trialsChart(trials, options.untilFirstPrize)) || std::fflush(chart) != 0)) {
         complain("--chart " + chartName + ": could not write the chart");

@@ -190,7 +190,8 @@ std::string trialsJson(const std::vector<Trial>& trials, bool untilFirstPrize)
     (void)untilFirstPrize;
     std::string json = "{\"trials\": [";
     for (std::size_t i = 0; i < trials.size(); ++i)
-        json += (i ? ", {" : "{") + talliesJsonFields(trials[i].tallies) + ", \"expected\": " +
+        json += (i ? ", {\"run\": " : "{\"run\": ") + std::to_string(trials[i].run) + ", " +
+                talliesJsonFields(trials[i].tallies) + ", \"expected\": " +
                 expectedJson(trials[i].expected) + "}";
     const Columns c = columnsOf(trials);
     Expected expected;

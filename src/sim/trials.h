@@ -13,6 +13,7 @@
 namespace sim {
 
 struct Trial {
+    std::uint64_t run = 0; // k, 1 to N
     Tallies tallies;
     Expected expected;       // for the draws made
     double meanDraws = 0;    // exact mean draws of a run of these groups
@@ -28,8 +29,8 @@ std::optional<Trial> runTrial(const Options& options, std::uint64_t k);
 std::string trialRecord(const Trial& trial);
 std::optional<Trial> readTrialRecord(const std::string& record);
 
-// {"trials": [{"draws": ..., "spent": ..., "won": ..., "levels": {...},
-// "expected": {...}}, ...], "draws": {summary}, "spent": {summary},
+// {"trials": [{"run": k, "draws": ..., "spent": ..., "won": ..., "levels":
+// {...}, "expected": {...}}, ...] (the finished runs, in run order), "draws": {summary}, "spent": {summary},
 // "expected": {...}} and a line end.
 std::string trialsJson(const std::vector<Trial>& trials, bool untilFirstPrize);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace simtest;
@@ -17,15 +18,28 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-// The runs of a --trials --json answer, each as a one-run --json answer
-// without its "expected" part.
+// The runs of a --trials --json answer: their numbers, and each as a
+// one-run --json answer without its "expected" part.
+struct Runs {
+    std::vector<std::uint64_t> numbers;
+    std::vector<std::string> tallies;
+};
+
+Runs trialRuns(const std::string& json)
+{
+    Runs runs;
+    const std::string head = "{\"run\": ";
+    for (std::size_t at = json.find(head); at != std::string::npos; at = json.find(head, at + 1)) {
+        runs.numbers.push_back(std::stoull(json.substr(at + head.size())));
+        const std::size_t from = json.find("\"draws\"", at);
+        runs.tallies.push_back("{" + json.substr(from, json.find(", \"expected\"", from) - from));
+    }
+    return runs;
+}
+
 std::vector<std::string> trialTallies(const std::string& json)
 {
-    std::vector<std::string> runs;
-    const std::string head = "{\"draws\": ";
-    for (std::size_t at = json.find(head); at != std::string::npos; at = json.find(head, at + 1))
-        runs.push_back(json.substr(at, json.find(", \"expected\"", at) - at));
-    return runs;
+    return trialRuns(json).tallies;
 }
 
 std::string plainTallies(const std::string& json)
@@ -129,9 +143,10 @@ TEST(SimTrials, UntilFirstPrizeGivesTheDrawsEachRunTookBesideTheExactMean)
                                 "--trials", "1", "--json", "--chart", chart});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto numbers = jsonNumbers(result.out);
-    ASSERT_GE(numbers.size(), 3u) << result.out;
-    EXPECT_EQ(numbers[0], w.draw);
-    EXPECT_EQ(numbers[1], 2 * w.draw);
+    ASSERT_GE(numbers.size(), 4u) << result.out;
+    EXPECT_EQ(numbers[0], 1) << "run";
+    EXPECT_EQ(numbers[1], w.draw);
+    EXPECT_EQ(numbers[2], 2 * w.draw);
     // One ticket: a first prize once in 17,721,088 draws on average.
     EXPECT_NE(result.out.find("\"median\": " + std::to_string(w.draw) + ", "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"exact_mean\": 17721088}"), std::string::npos) << result.out;
@@ -168,19 +183,17 @@ TEST(SimTrials, InterruptReportsTheFinishedRunsOnly)
                                },
                                30000);
     EXPECT_EQ(result.status, 130) << result.err;
-    const auto runs = trialTallies(result.out);
-    EXPECT_NE(result.err.find("interrupted after " + std::to_string(runs.size()) + " of 40 runs"), std::string::npos)
+    const auto runs = trialRuns(result.out);
+    EXPECT_NE(result.err.find("interrupted after " + std::to_string(runs.tallies.size()) + " of 40 runs"),
+              std::string::npos)
         << result.err;
-    ASSERT_LT(runs.size(), 40u);
-    for (std::size_t k = 1; k <= runs.size(); ++k) {
+    ASSERT_LT(runs.tallies.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(runs.numbers.begin(), runs.numbers.end()));
+    for (std::size_t i = 0; i < runs.tallies.size(); ++i) {
+        const std::uint64_t k = runs.numbers[i];
         SCOPED_TRACE(k);
-        // A first prize may end a run early; otherwise a reported run is whole.
-        const bool firstPrize = runs[k - 1].find("\"\xE4\xB8\x80\xE7\xAD\x89\": 0") == std::string::npos;
-        if (!firstPrize)
-            EXPECT_EQ(runs[k - 1].rfind("{\"draws\": 300000, ", 0), 0u) << runs[k - 1];
-    }
-    if (!runs.empty()) { // the first one as the command gives it alone
-        const auto alone = runSim({"--tick", "9", "--random", "5", "--draws", "300000", "--json"});
-        EXPECT_EQ(runs[0], plainTallies(alone.out));
+        // Whole, as the command gives it alone at its tick.
+        const auto alone = runSim({"--tick", std::to_string(9 + k - 1), "--random", "5", "--draws", "300000", "--json"});
+        EXPECT_EQ(runs.tallies[i], plainTallies(alone.out));
     }
 }
