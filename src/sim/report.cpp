@@ -193,12 +193,12 @@ std::string chartFrame(const std::string& title, const Scales& s, const std::str
     return svg;
 }
 
-// One entry of the legend, its line at the given height.
-std::string legendEntry(double legendY, const std::string& colour, const std::string& name)
+// One entry of the legend, its line from x at the given height.
+std::string legendEntry(double x, double legendY, const std::string& colour, const std::string& name)
 {
-    return "<line x1=\"" + at(chartLeft + 12) + "\" y1=\"" + at(legendY) + "\" x2=\"" + at(chartLeft + 36) +
-           "\" y2=\"" + at(legendY) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n" + "<text x=\"" +
-           at(chartLeft + 42) + "\" y=\"" + at(legendY + 4) + "\">" + name + "</text>\n";
+    return "<line x1=\"" + at(x) + "\" y1=\"" + at(legendY) + "\" x2=\"" + at(x + 24) + "\" y2=\"" +
+           at(legendY) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n" + "<text x=\"" + at(x + 30) +
+           "\" y=\"" + at(legendY + 4) + "\">" + name + "</text>\n";
 }
 
 } // namespace
@@ -235,7 +235,7 @@ std::string spendingChart(const std::vector<Sample>& samples)
             previousWon = money;
         }
         svg += "\"/>\n";
-        svg += legendEntry(legendY, line.colour,
+        svg += legendEntry(chartLeft + 12, legendY, line.colour,
                            std::string(line.name) + " (" + headless::toUtf8(line.spent ? "共消费" : "已中桨") + ")");
         legendY += 18;
     }
@@ -274,10 +274,13 @@ std::string histogramChart(const Histogram& h)
         svg += "<rect x=\"" + at(x0) + "\" y=\"" + at(y) + "\" width=\"" + at(std::max(x1 - x0 - 1, 0.5)) +
                "\" height=\"" + at(chartTop + plotHeight - y) + "\" fill=\"#0088FF\" fill-opacity=\"0.6\"/>\n";
     }
-    double legendY = chartTop + 14;
-    svg += "<rect x=\"" + at(chartLeft + 12) + "\" y=\"" + at(legendY - 5) +
+    // The legend at the top right: the bars start at the left.
+    const double legendX = chartLeft + plotWidth - 180, legendY = chartTop + 14;
+    svg += "<rect x=\"" + at(legendX - 6) + "\" y=\"" + at(legendY - 12) + "\" width=\"180\" height=\"" +
+           (h.expected.empty() ? "24" : "42") + "\" fill=\"white\" fill-opacity=\"0.85\"/>\n";
+    svg += "<rect x=\"" + at(legendX) + "\" y=\"" + at(legendY - 5) +
            "\" width=\"24\" height=\"10\" fill=\"#0088FF\" fill-opacity=\"0.6\"/>\n<text x=\"" +
-           at(chartLeft + 42) + "\" y=\"" + at(legendY + 4) + "\">runs (" + grouped(runs) + ")</text>\n";
+           at(legendX + 30) + "\" y=\"" + at(legendY + 4) + "\">runs (" + grouped(runs) + ")</text>\n";
     if (!h.expected.empty()) {
         svg += "<polyline fill=\"none\" stroke=\"#FF0000\" stroke-width=\"2\" points=\"";
         for (std::size_t i = 0; i < h.expected.size(); ++i) {
@@ -285,7 +288,7 @@ std::string histogramChart(const Histogram& h)
             svg += at(scales.x(h.from + h.width * static_cast<double>(i))) + "," + at(y) + " " +
                    at(scales.x(h.from + h.width * static_cast<double>(i + 1))) + "," + at(y) + " ";
         }
-        svg += "\"/>\n" + legendEntry(legendY + 18, "#FF0000", h.expectedName);
+        svg += "\"/>\n" + legendEntry(legendX, legendY + 18, "#FF0000", h.expectedName);
     }
     return svg + "</svg>\n";
 }
