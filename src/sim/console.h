@@ -37,6 +37,9 @@ double secondsNow();
 // results[k - 1]. A task whose work gives no text, or that dies, has none.
 // Once stopped() is true no task starts and the running ones are told to
 // stop (as Ctrl+C tells them); finished(k) is called as each one ends.
+// Where no fork exists, a task's process can be the program started again
+// with the same command line and told which task it is: it comes to
+// runTasks with the same work, runs work(k), writes the text out and ends.
 std::vector<std::optional<std::string>> runTasks(std::uint64_t count, unsigned jobs,
                                                  const std::function<std::string(std::uint64_t)>& work,
                                                  const std::function<bool()>& stopped,
