@@ -36,18 +36,20 @@ void addWrapping(std::int32_t& counter, std::int32_t amount)
     counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(amount));
 }
 
-// The ticket's parts and the boxes they go to, kept by the drawing thread
-// from draw to draw, so a draw allocates none.
+// The ticket, its parts and the boxes they go to, kept by the drawing
+// thread from draw to draw, so a draw allocates none.
 struct TicketBoxes {
+    Text ticket;
     std::vector<Text> parts;
     std::vector<ControlRef> boxes;
 };
 
-// The ticket's numbers with the boxes they go to, found by their tags.
-const TicketBoxes& ticketBoxes(const Text& ticket)
+// A new ticket's numbers with the boxes they go to, found by their tags.
+const TicketBoxes& newTicketBoxes()
 {
     auto& scratch = threadScratch<TicketBoxes>();
-    splitTextInto(scratch.parts, ticket, "+");
+    makeTicketInto(scratch.ticket);
+    splitTextInto(scratch.parts, scratch.ticket, "+");
     scratch.boxes.resize(scratch.parts.size(), WindowSelf);
     for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
         scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
@@ -134,14 +136,21 @@ void showResults(const Results& results)
     }
     if (!results.spending.empty())
         writeText(透明标签1消费金额, results.spending);
-    appendText(编辑框1输出, results.lineHead + "  \r\n");
+    // Made in text kept by the thread from draw to draw: a draw line is
+    // longer than a short text's inline storage.
+    struct DrawLine {
+        Text text;
+    };
+    Text& line = threadScratch<DrawLine>().text;
+    line.assign(results.lineHead).append("  \r\n");
+    appendText(编辑框1输出, line);
 }
 
 } // namespace
 
 void drawOnce()
 {
-    const auto& ticket = ticketBoxes(makeTicket());
+    const auto& ticket = newTicketBoxes();
     addWrapping(drawCount, 1);
     const Text period = "第" + intToText(drawCount) + "期";
 

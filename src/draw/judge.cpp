@@ -186,7 +186,14 @@ const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& r
 
 void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, std::uint32_t run)
 {
-    appendText(编辑框1输出, lineHead + "  " + groupName + prize.logSuffix);
+    // Made in text kept by the thread: five groups win about 1.5 prizes a
+    // draw, and a prize line is longer than a short text's inline storage.
+    struct PrizeLine {
+        Text text;
+    };
+    Text& line = threadScratch<PrizeLine>().text;
+    line.assign(lineHead).append("  ").append(groupName).append(prize.logSuffix);
+    appendText(编辑框1输出, line);
     creditPrize(prize.amount, prize.levelLabel);
     if (isFirstPrize(prize))
         stopRun(run);
