@@ -219,7 +219,8 @@ public:
             limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
             SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
         }
-        command_ = L"\"" + ownPath() + L"\" " + taskOption;
+        program_ = ownPath();
+        command_ = L"\"" + program_ + L"\" " + taskOption;
         arguments_ = argumentsTyped();
     }
 
@@ -262,8 +263,8 @@ public:
         PROCESS_INFORMATION process{};
         // In this console and its process group, so Ctrl+C reaches it too;
         // suspended until it is in the job.
-        const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                                            nullptr, &startup, &process) != 0;
+        const bool started = CreateProcessW(program_.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                            nullptr, nullptr, &startup, &process) != 0;
         CloseHandle(writeEnd);
         if (error != nullptr)
             CloseHandle(error);
@@ -349,7 +350,7 @@ private:
 
     HANDLE stop_ = nullptr;
     HANDLE job_ = nullptr;
-    std::wstring command_, arguments_;
+    std::wstring program_, command_, arguments_;
     std::vector<std::unique_ptr<Task>> running_;
     std::mutex mutex_;
     std::condition_variable changed_;
