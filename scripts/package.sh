@@ -202,6 +202,7 @@ a Command Prompt makes in seconds the draws the window needs days for; --help
 lists its options. 例如 / For example:
 
   tavrelle-sim.exe --random 5 --draws 1000000
+  tavrelle-sim.exe --random 5 --until-first-prize --trials 20 --chart runs.svg
 EOF
 } | sed 's/$/\r/' >"$content/README.txt"
 find "$work/zip" -exec touch -h -d "@$commit_time" {} +
