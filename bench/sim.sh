@@ -3,7 +3,8 @@
 # log, and with the log to a file) beside the generator and judge alone,
 # then tavrelle-sim itself timed over ten million draws. Each is run pinned
 # to one core, every core in turn: on a shared machine the cores are not
-# equally busy. Builds in build/bench-sim.
+# equally busy; then runs side by side (--trials) on one job and on every
+# core. Builds in build/bench-sim.
 #   bench/sim.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,3 +36,20 @@ for core in "${cores[@]}"; do
   done
 done
 echo "log of 10,000,000 draws: $(du -h "$log" | cut -f1)"
+
+# Runs side by side: the same eight runs of 2,500,000 draws on one job and
+# on every core; the results are the same, the time should not be.
+jobs=$(nproc)
+declare -A took
+for j in 1 "$jobs"; do
+  echo "== --trials 8 --jobs $j, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  start=$(date +%s.%N)
+  "$sim" --tick 1000 --draws 2500000 --trials 8 --jobs "$j" --json >"$log.$j"
+  end=$(date +%s.%N)
+  took[$j]=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')
+  awk -v t="${took[$j]}" -v j="$j" \
+    'BEGIN { printf "tavrelle-sim --trials 8 --jobs %d, 20,000,000 draws: %.2f s, %.2f million draws a second\n", j, t, 20 / t }'
+done
+cmp -s "$log.1" "$log.$jobs" || echo "the runs differ between --jobs 1 and --jobs $jobs"
+awk -v a="${took[1]}" -v b="${took[$jobs]}" -v j="$jobs" 'BEGIN { printf "%d jobs: %.2f times one\n", j, a / b }'
+rm -f "$log.1" "$log.$jobs"

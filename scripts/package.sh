@@ -208,7 +208,8 @@ if [[ -e "$content/tavrelle-sim.exe" ]]; then
 tavrelle-sim-x64.exe），规则与窗口相同，几秒内完成窗口要几天才能完成的开奖，
 并在每个结果旁列出精确的期望值。例如：
   tavrelle-sim.exe --random 5 --draws 1000000
-（tavrelle-sim.exe --help 列出全部选项；命令提示符需使用含中文字符的字体。）
+  tavrelle-sim.exe --random 5 --until-first-prize --trials 20 --chart runs.svg
+（第二行：20 次各开到一等奖为止，给出所需期数的分布和直方图。tavrelle-sim.exe --help 列出全部选项；命令提示符需使用含中文字符的字体。）
 "
   sim_en="
 Without a window: tavrelle-sim.exe (or tavrelle-sim-x64.exe on 64-bit
@@ -216,7 +217,9 @@ Windows) runs in a Command Prompt with the same rules, makes in seconds the
 draws the window needs days for, and puts the exact odds beside every
 result. For example:
   tavrelle-sim.exe --random 5 --draws 1000000
-(tavrelle-sim.exe --help lists every option; the Command Prompt needs a
+  tavrelle-sim.exe --random 5 --until-first-prize --trials 20 --chart runs.svg
+(The second: 20 runs, each until a first prize, with the distribution of the
+draws it took and its histogram. tavrelle-sim.exe --help lists every option; the Command Prompt needs a
 font with Chinese characters.)
 "
 fi

@@ -80,8 +80,8 @@ inline SimResult runSim(const std::vector<std::string>& args,
     return result;
 }
 
-// The whole numbers of a --json line in order: draws, spent, won, then the
-// six levels from the first prize to the sixth.
+// The whole numbers of a --json line in order: for one run draws, spent,
+// won, then the six levels from the first prize to the sixth.
 inline std::vector<std::int64_t> jsonNumbers(const std::string& json)
 {
     std::vector<std::int64_t> numbers;
@@ -98,6 +98,13 @@ inline std::vector<std::int64_t> jsonNumbers(const std::string& json)
         }
     }
     return numbers;
+}
+
+// The tallies of a one-run --json line: the whole numbers before its
+// "expected" part.
+inline std::vector<std::int64_t> jsonTallies(const std::string& json)
+{
+    return jsonNumbers(json.substr(0, json.find("\"expected\"")));
 }
 
 } // namespace simtest

@@ -36,25 +36,24 @@ void addWrapping(std::int32_t& counter, std::int32_t amount)
     counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(amount));
 }
 
-// The ticket's parts and the boxes they go to, kept by the drawing thread
-// from draw to draw, so a draw allocates none.
+// The ticket, its parts and the boxes they go to, kept by the drawing
+// thread from draw to draw, so a draw allocates none.
 struct TicketBoxes {
+    Text ticket;
     std::vector<Text> parts;
-    std::vector<std::pair<ControlRef, Text>> boxes;
+    std::vector<ControlRef> boxes;
 };
 
-// The ticket's numbers with the boxes they go to, found by their tags.
-const std::vector<std::pair<ControlRef, Text>>& ticketBoxes(const Text& ticket)
+// A new ticket's numbers with the boxes they go to, found by their tags.
+const TicketBoxes& newTicketBoxes()
 {
-    auto& [parts, boxes] = threadScratch<TicketBoxes>();
-    splitTextInto(parts, ticket, "+");
-    boxes.resize(parts.size(), {WindowSelf, Text()});
-    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(parts.size()); ++i) {
-        auto& box = boxes[static_cast<std::size_t>(i - 1)];
-        box.first = findEditBoxByTag(100 + i);
-        box.second = listItem(parts, i);
-    }
-    return boxes;
+    auto& scratch = threadScratch<TicketBoxes>();
+    makeTicketInto(scratch.ticket);
+    splitTextInto(scratch.parts, scratch.ticket, "+");
+    scratch.boxes.resize(scratch.parts.size(), WindowSelf);
+    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
+        scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
+    return scratch;
 }
 
 // What the window shows once the ticket is in: the draw row as it reads
@@ -67,13 +66,12 @@ struct Shown {
 
 // First step: the ticket into the draw row, the period, then what the row
 // and the groups show.
-Shown showTicket(const std::vector<std::pair<ControlRef, Text>>& boxes, const Text& period)
+void showTicket(const TicketBoxes& ticket, const Text& period, Shown& shown)
 {
-    for (const auto& [box, number] : boxes)
-        writeText(box, number);
+    for (std::size_t i = 0; i < ticket.parts.size(); ++i)
+        writeText(ticket.boxes[i], ticket.parts[i]);
     writeText(透明标签1期数, period);
 
-    Shown shown;
     for (std::size_t i = 0; i < drawRow.size(); ++i)
         shown.row[i] = readText(drawRow[i]);
     for (std::int32_t k = 1; k <= 5; ++k) {
@@ -81,8 +79,9 @@ Shown showTicket(const std::vector<std::pair<ControlRef, Text>>& boxes, const Te
         shown.ticked[g] = readTicked(groupTickBox(k)) == 1;
         if (shown.ticked[g])
             shown.blues[g] = readText(groupNumberBox(k, 7));
+        else
+            shown.blues[g].clear();
     }
-    return shown;
 }
 
 // What a draw shows once its ticked groups are judged: each win in group
@@ -137,20 +136,29 @@ void showResults(const Results& results)
     }
     if (!results.spending.empty())
         writeText(透明标签1消费金额, results.spending);
-    appendText(编辑框1输出, results.lineHead + "  \r\n");
+    // Made in text kept by the thread from draw to draw: a draw line is
+    // longer than a short text's inline storage.
+    struct DrawLine {
+        Text text;
+    };
+    Text& line = threadScratch<DrawLine>().text;
+    line.assign(results.lineHead).append("  \r\n");
+    appendText(编辑框1输出, line);
 }
 
 } // namespace
 
 void drawOnce()
 {
-    const auto& boxes = ticketBoxes(makeTicket());
+    const auto& ticket = newTicketBoxes();
     addWrapping(drawCount, 1);
     const Text period = "第" + intToText(drawCount) + "期";
 
-    Shown shown;
-    asOneStep([&] { shown = showTicket(boxes, period); });
-    drawnNumbers = std::move(shown.row);
+    // Kept from draw to draw, as the ticket's parts are: its texts keep
+    // their storage.
+    Shown& shown = threadScratch<Shown>();
+    asOneStep([&] { showTicket(ticket, period, shown); });
+    drawnNumbers.swap(shown.row);
 
     Results results;
     judgeTicked(shown, results);

@@ -123,10 +123,14 @@ private:
 
     Answers& answersFor(const Text& key)
     {
+        // A draw judges its groups' keys in turn: the next key is most often
+        // in the slot after the last one used.
         Answers* slot = nullptr;
-        for (auto& answers : answers_)
+        for (std::size_t i = 0; i < answers_.size() && slot == nullptr; ++i) {
+            Answers& answers = answers_[(last_ + 1 + i) % answers_.size()];
             if (answers.where == &key)
                 slot = &answers;
+        }
         if (slot == nullptr) {
             slot = &answers_[next_];
             next_ = (next_ + 1) % answers_.size();
@@ -138,12 +142,14 @@ private:
             slot->key = key;
             slot->found.fill(-1);
         }
+        last_ = static_cast<std::size_t>(slot - answers_.data());
         return *slot;
     }
 
     Text needle_;
     std::array<Answers, 8> answers_;
     std::size_t next_ = 0;
+    std::size_t last_ = answers_.size() - 1;
 };
 
 } // namespace
@@ -180,7 +186,14 @@ const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& r
 
 void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, std::uint32_t run)
 {
-    appendText(编辑框1输出, lineHead + "  " + groupName + prize.logSuffix);
+    // Made in text kept by the thread: five groups win about 1.5 prizes a
+    // draw, and a prize line is longer than a short text's inline storage.
+    struct PrizeLine {
+        Text text;
+    };
+    Text& line = threadScratch<PrizeLine>().text;
+    line.assign(lineHead).append("  ").append(groupName).append(prize.logSuffix);
+    appendText(编辑框1输出, line);
     creditPrize(prize.amount, prize.levelLabel);
     if (isFirstPrize(prize))
         stopRun(run);

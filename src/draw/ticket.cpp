@@ -57,6 +57,13 @@ std::int32_t randomInRange(std::int32_t lo, std::int32_t hi)
 
 Text makeTicket()
 {
+    Text ticket;
+    makeTicketInto(ticket);
+    return ticket;
+}
+
+void makeTicketInto(Text& made)
+{
     LockScope lock(drawLock);
 
     // The pool of 1 to 33 in ascending order, kept as numbers: each is what
@@ -88,5 +95,5 @@ Text makeTicket()
         *end++ = '+';
     }
     end = std::to_chars(end, ticket + sizeof ticket, blue).ptr;
-    return Text(ticket, static_cast<std::size_t>(end - ticket));
+    made.assign(ticket, static_cast<std::size_t>(end - ticket));
 }

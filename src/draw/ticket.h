@@ -8,6 +8,9 @@
 
 // A new ticket, made while holding drawLock.
 Text makeTicket();
+// makeTicket into a text the caller keeps, reusing its storage: a draw makes
+// one ticket millions of times.
+void makeTicketInto(Text& ticket);
 
 // Reseeds the calling thread's generator from the tick counter and
 // seedCounter.

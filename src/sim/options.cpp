@@ -20,12 +20,21 @@ const char* const usageText =
     "  --log FILE              the log as the window's log box holds it (GBK, CR LF)\n"
     "  --utf8                  the log in UTF-8 instead\n"
     "  --json                  the tallies as one JSON object\n"
-    "  --chart FILE.svg        a chart of money spent and won over the draws\n"
+    "  --chart FILE.svg        a chart of money spent and won over the draws; with\n"
+    "                          --trials, a histogram of the runs\n"
+    "  --trials N              N runs, each as the program starts (run k as with\n"
+    "                          --tick T+k-1): the spread of draws and money spent\n"
+    "  --jobs J                runs side by side (default: one a core); the same\n"
+    "                          results for any J\n"
     "  --help                  this text\n";
 
 namespace {
 
 constexpr int maxGroups = 5;
+// Each run is a process and comes back as a line: beyond these the machine
+// gives out before the answer grows any surer.
+constexpr std::uint64_t maxTrials = 1000000;
+constexpr std::uint64_t maxJobs = 256;
 
 template <typename Number>
 bool readNumber(const std::string& text, Number& value)
@@ -42,7 +51,7 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
 {
     Parsed parsed;
     Options& o = parsed.options;
-    bool drawsGiven = false, randomGiven = false, tickGiven = false;
+    bool drawsGiven = false, randomGiven = false, tickGiven = false, trialsGiven = false, jobsGiven = false;
     auto fail = [&](const std::string& message) {
         parsed.error = message;
         return parsed;
@@ -58,7 +67,8 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
             inlineValue = true;
         }
         const bool takesValue = name == "--ticket" || name == "--random" || name == "--draws" ||
-                                name == "--tick" || name == "--log" || name == "--chart";
+                                name == "--tick" || name == "--log" || name == "--chart" ||
+                                name == "--trials" || name == "--jobs";
         const bool flag = name == "--until-first-prize" || name == "--utf8" || name == "--json" ||
                           name == "--help" || name == "-h";
         if (!takesValue && !flag)
@@ -103,6 +113,21 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
                 return fail("--tick " + value + ": not a number from 0 to 4294967295");
             o.tick = tick;
             tickGiven = true;
+        } else if (name == "--trials" || name == "--jobs") {
+            const bool trials = name == "--trials";
+            bool& given = trials ? trialsGiven : jobsGiven;
+            if (given)
+                return fail(name + " given twice");
+            std::uint64_t count = 0;
+            const std::uint64_t most = trials ? maxTrials : maxJobs;
+            if (!readNumber(value, count) || count == 0 || count > most)
+                return fail(name + " " + value + ": not a number of " + (trials ? "runs" : "jobs") + " from 1 to " +
+                            std::to_string(most));
+            if (trials)
+                o.trials = count;
+            else
+                o.jobs = static_cast<unsigned>(count);
+            given = true;
         } else if (name == "--log" || name == "--chart") {
             std::string& file = name == "--log" ? o.logFile : o.chartFile;
             if (!file.empty())
@@ -126,6 +151,10 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
                     std::to_string(o.tickets.size()) + " --ticket given");
     if (o.untilFirstPrize && drawsGiven)
         return fail("--until-first-prize: cannot go with --draws");
+    if (jobsGiven && !trialsGiven)
+        return fail("--jobs: only with --trials");
+    if (trialsGiven && !o.logFile.empty()) // every run would write the same file
+        return fail("--log: cannot go with --trials");
     if (o.utf8 && o.logFile.empty())
         return fail("--utf8: only with --log");
     return parsed;

@@ -21,6 +21,8 @@ struct Options {
     bool utf8 = false;
     bool json = false;
     std::string chartFile;
+    std::uint64_t trials = 0; // --trials N: N runs, each as the program starts (0: one plain run)
+    unsigned jobs = 0;        // --jobs J: runs side by side (0: one a core)
     bool help = false;
 };
 

@@ -103,6 +103,11 @@ void requestStop()
     runState.store(2); // ends the run after the draw in progress, as the stop button does
 }
 
+bool stopRequested()
+{
+    return stopAsked.load();
+}
+
 void openWindow(const Options& options)
 {
     if (options.tick) {
@@ -146,7 +151,10 @@ Outcome run(const Options& options, const Watch& watch)
     }
     headless::setPauseHook(betweenDraws);
 
-    std::uint64_t remaining = options.untilFirstPrize ? std::numeric_limits<std::uint64_t>::max() : options.draws;
+    const bool repeats = options.untilFirstPrize && options.tick; // see drawsUntilRepeat
+    std::uint64_t remaining = repeats                   ? drawsUntilRepeat
+                              : options.untilFirstPrize ? std::numeric_limits<std::uint64_t>::max()
+                                                        : options.draws;
     while (remaining > 0 && !stopAsked.load()) {
         const std::uint64_t count = std::min(remaining, drawsPerRun);
         headless::type(编辑框1开奖, intToText(static_cast<std::int32_t>(count)));
@@ -156,7 +164,7 @@ Outcome run(const Options& options, const Watch& watch)
         const std::uint64_t made = drawsSoFar() - progress.drawsBefore;
         progress.spentBefore = spentSoFar();
         progress.drawsBefore += made;
-        if (!options.untilFirstPrize)
+        if (!options.untilFirstPrize || repeats)
             remaining -= made;
         if (runState.load() == 2) // a first prize or a stop ended the run
             break;
@@ -171,6 +179,7 @@ Outcome run(const Options& options, const Watch& watch)
     for (std::size_t i = 0; i < 6; ++i)
         t.levels[i] = labelNumber(levels[i]);
     outcome.interrupted = stopAsked.load();
+    t.neverFirstPrize = repeats && !outcome.interrupted && t.levels[0] == 0;
     if (watch.samples && outcome.samples.back().draws != t.draws)
         outcome.samples.push_back({t.draws, t.spent, t.won});
     return outcome;

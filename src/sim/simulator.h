@@ -17,6 +17,7 @@ struct Tallies {
     std::uint64_t spent = 0;
     std::int64_t won = 0;
     std::array<std::int64_t, 6> levels{}; // first to sixth prize
+    bool neverFirstPrize = false;         // a run until a first prize found that none can come
 };
 
 // Money spent and won after a number of draws.
@@ -25,6 +26,13 @@ struct Sample {
     std::uint64_t spent;
     std::int64_t won;
 };
+
+// With the tick counter fixed, every ticket's seed after the first few
+// steps is 156 modulo 256 and the next one 256 higher (the seed counter
+// grows by the seed's low byte plus 100): the draws repeat every 2^24. A
+// run until a first prize that has drawn this many without one never
+// draws one.
+constexpr std::uint64_t drawsUntilRepeat = (std::uint64_t{1} << 24) + 16;
 
 struct Outcome {
     Tallies tallies;
@@ -40,6 +48,8 @@ struct Watch {
 
 // Safe in a signal handler: the run ends after the draw in progress.
 void requestStop();
+// Whether requestStop was called.
+bool stopRequested();
 
 // Opens the headless window as the program opens at start-up (the five
 // groups filled at random), then makes the user's changes: the typed and

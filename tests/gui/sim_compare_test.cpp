@@ -127,7 +127,7 @@ void compareWithWindow(const Case& c)
         textToWhole(readText(标签1五等)),
         textToWhole(readText(标签1六等)),
     };
-    const auto tallies = simtest::jsonNumbers(sim.out);
+    const auto tallies = simtest::jsonTallies(sim.out);
     if (tallies != window) {
         std::string shown = "tallies differ: window";
         for (auto n : window)

@@ -85,6 +85,18 @@ TEST(SimArguments, BadArgumentIsOneLineExitTwoAndNothingRuns)
         {{"--json=yes"}, "--json"},
         {{"--chart"}, "--chart"},
         {{"--seed", "5"}, "--seed"},
+        {{"--trials", "0"}, "--trials 0"},
+        {{"--trials", "1000001"}, "--trials 1000001"},
+        {{"--trials", "-2"}, "--trials -2"},
+        {{"--trials", "3", "--trials", "3"}, "--trials given twice"},
+        {{"--trials", "2"}, "--log: cannot go with --trials"}, // every run would write the one file
+        {{"--jobs", "2"}, "--jobs: only with --trials"},
+        {{"--trials", "2", "--jobs", "0"}, "--jobs 0"},
+        {{"--trials", "2", "--jobs", "257"}, "--jobs 257"},
+        // A run that could never end.
+        {{"--ticket", "x+x+x+x+x+x+1", "--until-first-prize"}, "--until-first-prize"},
+        {{"--random", "0", "--until-first-prize"}, "--until-first-prize"},
+        {{"--ticket", "1+2+3+4+5+6+17", "--until-first-prize"}, "--until-first-prize"},
         {{"--log", "/nonexistent-directory/out.log"}, "--log /nonexistent-directory/out.log"},
     };
     for (const auto& c : cases) {
@@ -133,7 +145,7 @@ TEST(SimRun, FirstPrizeEndsTheRunAtTheDrawTheGeneratorPredicts)
         args.insert(args.end(), c.howLong.begin(), c.howLong.end());
         const auto result = runSim(args);
         ASSERT_EQ(result.status, 0) << result.err;
-        const auto numbers = jsonNumbers(result.out);
+        const auto numbers = jsonTallies(result.out);
         ASSERT_EQ(numbers.size(), 9u) << result.out;
         EXPECT_EQ(numbers[0], static_cast<std::int64_t>(predicted)) << "draws";
         EXPECT_EQ(numbers[1], static_cast<std::int64_t>(2 * predicted)) << "spent";
@@ -151,12 +163,12 @@ TEST(SimRun, FirstPrizeEndsTheRunAtTheDrawTheGeneratorPredicts)
     }
 }
 
-// Ctrl+C during an endless run: it ends after the draw in progress, and the
+// Ctrl+C during a run that would take an hour: it ends after the draw in progress, and the
 // tallies printed are those of the draws the log holds.
 TEST(SimRun, InterruptEndsAfterTheDrawInProgressWithTheTalliesSoFar)
 {
     const std::string log = scratchPath("interrupt.log");
-    const auto result = runSim({"--tick", "7", "--ticket", "x+x+x+x+x+x+x", "--until-first-prize", "--json", "--log", log},
+    const auto result = runSim({"--tick", "7", "--ticket", "x+x+x+x+x+x+x", "--draws", "4000000000", "--json", "--log", log},
                                [&log](pid_t pid) {
                                    // Once it draws (a slow start must not meet the
                                    // signal before its handler), and a while after.
@@ -167,7 +179,7 @@ TEST(SimRun, InterruptEndsAfterTheDrawInProgressWithTheTalliesSoFar)
                                });
     EXPECT_EQ(result.status, 130);
     EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
-    const auto numbers = jsonNumbers(result.out);
+    const auto numbers = jsonTallies(result.out);
     ASSERT_EQ(numbers.size(), 9u) << result.out;
     const auto draws = static_cast<std::uint64_t>(numbers[0]);
     EXPECT_GT(draws, 0u);
@@ -208,7 +220,7 @@ TEST(SimReport, TableAndChart)
     EXPECT_EQ(result.out.rfind("\xE7\xAC\xAC" "5000" "\xE6\x9C\x9F  \xE5\x85\xB1\xE6\xB6\x88\xE8\xB4\xB9" "50000", 0), 0u)
         << result.out;
     EXPECT_NE(result.out.find("money back per 100 spent: "), std::string::npos);
-    EXPECT_EQ(lines(result.out, "\n").size(), 11u) << result.out;
+    EXPECT_EQ(lines(result.out, "\n").size(), 12u) << result.out;
 
     const std::string svg = readFile(chart);
     EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);

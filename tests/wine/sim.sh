@@ -9,14 +9,21 @@
 #   1. the same command gives the same standard output (the --json object,
 #      the table, a bad argument's line and status), the same log bytes
 #      (GBK with CR LF, and --utf8) and the same chart as on Linux, with typed
-#      tickets in Chinese and a log file named in Chinese;
-#   2. on a terminal (Wine's console, whose code page is 437 here) the table
+#      tickets in Chinese and a log file named in Chinese, the exact odds in
+#      the table and in --json included;
+#   2. runs side by side (--trials, each run the program started again) give
+#      the Linux program's bytes, the same for --jobs 1 and 2, with runs
+#      until a first prize and their histogram; the option that starts a run
+#      is refused when a user types it;
+#   3. on a terminal (Wine's console, whose code page is 437 here) the table
 #      shows its Chinese and the same numbers: only the console's Unicode
 #      output can show them there;
-#   3. Ctrl+C typed on that terminal during an endless run, with its progress
+#   4. Ctrl+C typed on that terminal during an endless run, with its progress
 #      line showing: exit status 130, "interrupted after N draws", and what it
 #      printed and logged is exactly what the Linux program gives for the same
-#      command with --draws N; the same with standard output redirected.
+#      command with --draws N; the same with standard output redirected;
+#   5. Ctrl+C during runs side by side: exit status 130, the finished run
+#      reported as Linux reports it, and no run's process left behind.
 
 # The Linux simulator to compare with: build/test's when there is one (as
 # scripts/test.sh leaves it), else one built here.
@@ -77,6 +84,8 @@ test_simulator() {
   same_as_linux "typed tickets, a log named in Chinese" "日志.log" --tick 0 --ticket 05+6+7+8+9+10+11 \
     --ticket 一+2+3+4+5+6+７ --ticket 1+2+3+4+5+6+16 --random 2 --draws 5000 --json --log 日志.log
   same_as_linux "five random groups, the table" "" --random 5 --tick 77 --draws 200000
+  same_as_linux "five random groups, the odds in the table" "" --random 5 --tick 1000 --draws 100000
+  same_as_linux "five random groups, the odds in --json" "" --random 5 --tick 1000 --draws 100000 --json
   same_as_linux "a bad argument" "" --random 6
   same_as_linux "a character the boxes cannot hold" "" --ticket 1+2+3+4+5+6+😀
   # Windows' code page 936 has a user-defined area (U+E000 on), iconv's has not.
@@ -84,7 +93,22 @@ test_simulator() {
   same_as_linux "--help" "" --help
   same_as_linux "a log in a folder that does not exist" "" --log missing/a.log
 
-  say "$build simulator 2. on a terminal: the console's Unicode output"
+  say "$build simulator 2. runs side by side: the program started again for each run"
+  local jobs
+  for jobs in 2 1; do
+    same_as_linux "--trials 4 --jobs $jobs" "" --trials 4 --jobs "$jobs" --tick 1000 --draws 20000 --json
+    cp "$sim_work/windows/out" "$sim_work/trials-jobs$jobs.json"
+  done
+  cmp -s "$sim_work/trials-jobs1.json" "$sim_work/trials-jobs2.json" || fail "$build simulator: --jobs 1 and --jobs 2 differ"
+  # The ticket tick 1000 draws 38th: runs at ticks 1000 and 1001 meet it within 40 draws.
+  same_as_linux "runs until a first prize, the table and the histogram" "t.svg" --ticket 1+17+19+21+30+33+16 \
+    --tick 1000 --until-first-prize --trials 2 --chart t.svg
+  same_as_linux "runs until a first prize, --json" "" --ticket 1+17+19+21+30+33+16 --tick 1000 --until-first-prize \
+    --trials 3 --jobs 3 --json
+  same_as_linux "--jobs without --trials" "" --jobs 2
+  same_as_linux "the runs' own option typed by a user" "" --task-process=1,4,1 --draws 10
+
+  say "$build simulator 3. on a terminal: the console's Unicode output"
   local shown="$sim_work/terminal.txt" status=0
   (cd "$sim_work" && python3 "$root/tests/wine/sim_console.py" "$shown" -- \
     "$loader" "$sim_program" --tick 1000 --draws 3000) || status=$?
@@ -95,7 +119,7 @@ test_simulator() {
     fail_with_log "$build simulator: the terminal showed another table than the Linux program prints" "$sim_work/terminal.diff"
   say "$build simulator on a terminal: $(screen_text "$shown" | head -1)"
 
-  say "$build simulator 3. Ctrl+C on the terminal ends the run after the draw in progress"
+  say "$build simulator 4. Ctrl+C on the terminal ends the run after the draw in progress"
   local redirect draws
   for redirect in "" ">out"; do
     rm -f "$sim_work/int.log" "$sim_work/out"
@@ -117,6 +141,32 @@ test_simulator() {
       fail "$build simulator, Ctrl+C: the log of the interrupted run is not the Linux log of $draws draws"
     say "$build simulator, Ctrl+C${redirect:+ with standard output redirected}: exit 130 after $draws draws, the tallies and log of $draws draws"
   done
+
+  say "$build simulator 5. Ctrl+C during runs side by side ends every run and reports the finished ones"
+  # At tick 7 the first run meets a first prize after 826,706 draws, the
+  # second after 3,572,331 and the third after 8,388,607: Ctrl+C once the
+  # first has finished finds the other two running.
+  local runs
+  status=0
+  (cd "$sim_work" && python3 "$root/tests/wine/sim_console.py" --interrupt-after "1 of 3 runs done" "$shown" -- \
+    sh -c 'exec "$0" "$@" >out' "$loader" "$sim_program" \
+    --random 5 --tick 7 --until-first-prize --trials 3 --jobs 2 --json) || status=$?
+  [[ $status -eq 130 ]] || fail_with_log "$build simulator, Ctrl+C during runs: exit status $status, expected 130" "$shown"
+  runs="$(screen_text "$shown" | sed -n 's/.*tavrelle-sim: interrupted after \([0-9]*\) of 3 runs.*/\1/p')"
+  [[ "$runs" == 1 ]] || fail_with_log "$build simulator, Ctrl+C during runs: not 'interrupted after 1 of 3 runs'" "$shown"
+  "$linux_sim" --random 5 --tick 7 --until-first-prize --trials 1 --json >"$sim_work/runs.linux.json"
+  cmp -s "$sim_work/out" "$sim_work/runs.linux.json" ||
+    fail "$build simulator, Ctrl+C during runs: printed $(head -c 300 "$sim_work/out"), not the Linux program's first run"
+  # Every run's process has ended with the program (ps shows a run's
+  # Windows command line, which names its run with --task-process=).
+  local left="" wait
+  for wait in 1 2 3 4 5; do
+    left="$(ps -eo args | grep -F -- "--task-process=" | grep -F -- "--tick 7 --until-first-prize --trials 3" || true)"
+    [[ -n "$left" ]] || break
+    sleep 1
+  done
+  [[ -z "$left" ]] || fail "$build simulator, Ctrl+C during runs: runs left running: $left"
+  say "$build simulator, Ctrl+C during runs: exit 130, the first run as on Linux, no process left"
 }
 
 # On its own: the builds this machine runs, with the programs in dist/.

@@ -32,7 +32,7 @@ def main():
     pid, fd = pty.fork()
     if pid == 0:
         # A wide terminal, so that no line of the program's wraps.
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 250, 0, 0))
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
         os.execvp(command[0], command)
     shown = b""
     typed = False
