@@ -2,7 +2,7 @@
 // name, kind, container, left, top, width, height, tag, initial text, font
 // pixels, then the look (colour, alignment, read-only, multi-line, wrapping,
 // visible, ticked).
-#include "window/controls.h"
+#include "table/controls.h"
 
 #include <array>
 

@@ -104,8 +104,8 @@ say "building the test copies (update host $address)"
 logged build-test-copy env TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch "$build_arch" "$work/app" \
   "-DTAVRELLE_UPDATE_URL=$address"
 
-driver_sources=(tests/wine/driver.cpp tests/wine/probe.cpp tests/wine/probe.h tests/wine/run.sh src/window/control_table.cpp
-                src/window/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
+driver_sources=(tests/wine/driver.cpp tests/wine/probe.cpp tests/wine/probe.h tests/wine/run.sh src/table/control_table.cpp
+                src/table/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
                 src/platform/win32/win32_text.h src/platform/win32/win32_identity.h
                 src/platform/win32/win32_log_view.cpp src/platform/win32/win32_log_view.h
                 src/platform/common/log_text.cpp src/platform/common/log_text.h)
@@ -115,7 +115,7 @@ build_driver() {
     say "building $(basename "$driver")"
     logged "build-$(basename "$driver" .exe)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror \
       -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
-      tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
+      tests/wine/probe.cpp src/table/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
       src/platform/win32/win32_log_view.cpp src/platform/common/log_text.cpp -static -s -o "$driver" \
       -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32
   fi
