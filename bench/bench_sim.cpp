@@ -2,7 +2,7 @@
 // the generator and the judge alone, with no control, counter or log.
 #include "sim/simulator.h"
 
-#include "app/globals.h"
+#include "draw/globals.h"
 #include "draw/judge.h"
 #include "draw/run.h"
 #include "draw/ticket.h"

@@ -10,8 +10,8 @@
 #include "stats.h"
 #include "harness.h"
 
-#include "app/globals.h"
 #include "draw/draw_once.h"
+#include "draw/globals.h"
 #include "draw/groups.h"
 #include "draw/run.h"
 #include "platform/qt/qt_log_view.h"

@@ -49,18 +49,18 @@ driver="$work/wine_driver.exe"
 bare="$work/wine_bare.exe"
 anchor="$work/wine_anchor.exe"
 cd "$root"
-if [ ! -x "$driver" ] || [ -n "$(find bench/wine_driver.cpp bench/stats.h tests/wine/probe.* src/window src/text src/platform/win32/win32_text.* src/platform/win32/win32_identity.h -newer "$driver")" ]; then
+if [ ! -x "$driver" ] || [ -n "$(find bench/wine_driver.cpp bench/stats.h tests/support/probe.* src/table src/text src/platform/win32/win32_text.* src/platform/win32/win32_identity.h -newer "$driver")" ]; then
     "$cross-g++-posix" -std=c++20 -O2 -Wall -Wextra -finput-charset=UTF-8 -fexec-charset=CP936 \
-        -DUNICODE -D_UNICODE -DNOMINMAX -Isrc -Itests/wine bench/wine_driver.cpp tests/wine/probe.cpp src/window/control_table.cpp \
+        -DUNICODE -D_UNICODE -DNOMINMAX -Isrc -Itests/support bench/wine_driver.cpp tests/support/probe.cpp src/table/control_table.cpp \
         src/text/text.cpp src/platform/win32/win32_text.cpp -static -s -o "$driver" -lcrypt32 -lgdi32
 fi
 if [ ! -x "$bare" ] || [ -n "$(find bench/wine_bare.cpp bench/wine_plain.h -newer "$bare")" ]; then
     "$cross-g++-posix" -std=c++20 -O2 -municode -mwindows -DUNICODE -D_UNICODE bench/wine_bare.cpp \
         -static -s -o "$bare"
 fi
-if [ ! -x "$anchor" ] || [ -n "$(find bench/wine_anchor.cpp bench/wine_plain.h src/window src/text -newer "$anchor")" ]; then
+if [ ! -x "$anchor" ] || [ -n "$(find bench/wine_anchor.cpp bench/wine_plain.h src/table src/text -newer "$anchor")" ]; then
     "$cross-g++-posix" -std=c++20 -O2 -municode -mwindows -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE \
-        -D_UNICODE -DNOMINMAX -Isrc bench/wine_anchor.cpp src/window/control_table.cpp src/text/text.cpp \
+        -D_UNICODE -DNOMINMAX -Isrc bench/wine_anchor.cpp src/table/control_table.cpp src/text/text.cpp \
         src/platform/win32/win32_text.cpp -static -s -o "$anchor"
 fi
 

@@ -6,7 +6,7 @@
 // the program's own.
 #include "wine_plain.h"
 #include "platform/win32/win32_text.h"
-#include "window/controls.h"
+#include "table/controls.h"
 
 #include <array>
 #include <map>

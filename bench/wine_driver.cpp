@@ -17,8 +17,8 @@
 #include "stats.h"
 #include "platform/win32/win32_identity.h"
 #include "platform/win32/win32_text.h"
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <windows.h>
 #include <wincrypt.h>

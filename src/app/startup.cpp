@@ -1,14 +1,14 @@
 #include "app/startup.h"
 
-#include "app/exit_routines.h"
-#include "app/globals.h"
-#include "app/startup_phases.h"
+#include "draw/entry.h"
+#include "draw/globals.h"
 #include "draw/run.h"
 #include "draw/run_state.h"
-#include "entry/entry.h"
 #include "platform/platform.h"
+#include "trace/startup_phases.h"
 #include "update/update.h"
 #include "window/control_model.h"
+#include "window/exit_routines.h"
 
 int startProgram()
 {

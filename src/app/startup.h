@@ -1,7 +1,7 @@
 // The life of the process: start-up, the creation handler and shut-down.
 #pragma once
 
-#include "window/controls.h"
+#include "table/controls.h"
 
 // Builds the window and runs its message loop; 0 once the loop has ended.
 int startProgram();

@@ -1,12 +1,12 @@
 #include "draw/draw_once.h"
 
-#include "app/globals.h"
-#include "app/locks.h"
+#include "draw/globals.h"
 #include "draw/groups.h"
 #include "draw/judge.h"
 #include "draw/run_state.h"
 #include "draw/ticket.h"
 #include "window/control_model.h"
+#include "window/locks.h"
 #include "window/thread_scratch.h"
 
 #include <array>

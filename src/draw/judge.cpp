@@ -1,9 +1,9 @@
 #include "draw/judge.h"
 
-#include "app/globals.h"
-#include "app/locks.h"
+#include "draw/globals.h"
 #include "draw/run_state.h"
 #include "window/control_model.h"
+#include "window/locks.h"
 #include "window/thread_scratch.h"
 
 #include <algorithm>

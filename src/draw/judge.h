@@ -1,8 +1,8 @@
 // Judging one group against the current draw, and the tallies of wins.
 #pragma once
 
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <cstdint>
 

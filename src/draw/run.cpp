@@ -1,7 +1,7 @@
 #include "draw/run.h"
 
-#include "app/globals.h"
 #include "draw/draw_once.h"
+#include "draw/globals.h"
 #include "draw/groups.h"
 #include "draw/run_state.h"
 #include "window/control_model.h"

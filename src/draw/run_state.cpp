@@ -1,6 +1,6 @@
 #include "draw/run_state.h"
 
-#include "app/globals.h"
+#include "draw/globals.h"
 #include "window/control_model.h"
 
 std::atomic<std::uint32_t> claimedRuns{0};

@@ -1,8 +1,8 @@
 #include "draw/ticket.h"
 
-#include "app/globals.h"
-#include "app/locks.h"
+#include "draw/globals.h"
 #include "platform/platform.h"
+#include "window/locks.h"
 
 #include <algorithm>
 #include <array>

@@ -19,8 +19,8 @@
 // carries a worker's calls over with runOnUiThread.
 #pragma once
 
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +102,9 @@ struct HttpRequest {
     std::size_t maxBody;                  // bytes kept; the rest is not read
     std::uint32_t connectMs;
     std::uint32_t wholeMs; // the whole fetch, name lookup included
+    // PEM file of the authorities trusted for the host; empty: the system's
+    // store (WinINet always uses the system's).
+    const char* authorities = "";
 };
 
 // A blocking HTTP/1.0 GET of a whole resource over HTTP(S) with

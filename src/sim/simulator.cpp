@@ -1,7 +1,7 @@
 #include "sim/simulator.h"
 
-#include "app/globals.h"
 #include "app/startup.h"
+#include "draw/globals.h"
 #include "draw/groups.h"
 #include "draw/ticket.h"
 #include "platform/headless/headless.h"

@@ -201,3 +201,8 @@ Text bytesToText(const Bytes& bytes)
     }
     return text;
 }
+
+void release(Text& text)
+{
+    Text().swap(text);
+}

@@ -45,3 +45,6 @@ void splitTextInto(std::vector<Text>& parts, std::string_view text, std::string_
 
 // Bytes before the first zero byte, as a text.
 Text bytesToText(const Bytes& bytes);
+
+// Gives back the bytes a text holds.
+void release(Text& text);

@@ -1,8 +1,7 @@
 #include "update/update.h"
 
-#include "app/globals.h"
-#include "app/startup_phases.h"
 #include "platform/platform.h"
+#include "trace/startup_phases.h"
 #include "window/control_model.h"
 
 #include <condition_variable>
@@ -10,13 +9,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#ifndef TAVRELLE_UPDATE_URL
-#error "the build sets TAVRELLE_UPDATE_URL"
-#endif
-#ifndef TAVRELLE_DOWNLOAD_URL
-#error "the build sets TAVRELLE_DOWNLOAD_URL"
-#endif
 
 namespace {
 
@@ -31,10 +23,11 @@ const platform::HttpRequest updateRequest{
     .maxBody = 1 << 20,
     .connectMs = 10000,
     .wholeMs = 15000,
+    .authorities = updateAuthorityFile,
 };
 
-const Text updateFileAddress = TAVRELLE_UPDATE_URL;
-const Text downloadPageAddress = TAVRELLE_DOWNLOAD_URL;
+Text currentVersion;
+Text latestVersion;
 
 namespace {
 

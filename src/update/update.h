@@ -39,10 +39,17 @@ struct HttpRequest;
 }
 extern const platform::HttpRequest updateRequest;
 
-// Build settings (TAVRELLE_UPDATE_URL, TAVRELLE_DOWNLOAD_URL); either may be
-// empty.
+// The built-in version and the one the update file names, once checked.
+extern Text currentVersion;
+extern Text latestVersion;
+
+// Build settings (TAVRELLE_UPDATE_URL, TAVRELLE_DOWNLOAD_URL,
+// TAVRELLE_UPDATE_CA); any may be empty. Each executable links them from an
+// object of its own (update_addresses.cpp), so a test build names its own
+// hosts without overriding the core's objects.
 extern const Text updateFileAddress;
 extern const Text downloadPageAddress;
+extern const char* const updateAuthorityFile;
 
 // For tests: what fetches the update file (the platform's HTTPS client by
 // default, or when set back to nullptr). Set it before startUpdateFetch: the

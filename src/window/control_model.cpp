@@ -1,7 +1,7 @@
 #include "window/control_model.h"
 
-#include "app/exit_routines.h"
 #include "platform/platform.h"
+#include "window/exit_routines.h"
 #include "window/worker_gate.h"
 
 #include <array>

@@ -6,8 +6,8 @@
 // effect is on screen when the call returns.
 #pragma once
 
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 // Worker threads, the gate and the hand-over to the user-interface thread.
 #include "window/worker_gate.h"
 

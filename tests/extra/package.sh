@@ -268,7 +268,7 @@ sleep 1 # the first paint
 import -window "$window" "$work/window.png" 2>/dev/null || true
 
 logged table-geometry g++ -std=c++20 -O1 -finput-charset=UTF-8 -fexec-charset=CP936 -Isrc \
-  tests/package/table_geometry.cpp src/window/control_table.cpp src/text/text.cpp -o "$work/table_geometry"
+  tests/package/table_geometry.cpp src/table/control_table.cpp src/text/text.cpp -o "$work/table_geometry"
 "$work/table_geometry" >"$work/table.txt"
 checked="$(python3 tests/package/check_window.py "$window" "$work/table.txt")" || fail "the window: see above"
 say "$checked"

@@ -6,7 +6,7 @@
 #include "harness.h"
 #include "reference_ticket.h"
 
-#include "app/globals.h"
+#include "draw/globals.h"
 #include "draw/groups.h"
 #include "draw/run.h"
 #include "draw/ticket.h"

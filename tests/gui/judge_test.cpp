@@ -3,7 +3,7 @@
 // comparison of texts rather than numbers.
 #include "draw_test_support.h"
 
-#include "app/globals.h"
+#include "draw/globals.h"
 #include "draw/judge.h"
 #include "draw/run.h"
 

@@ -2,10 +2,10 @@
 // status 0, no report, no hang, whatever moment the close falls on.
 #include "harness.h"
 
-#include "app/exit_routines.h"
-#include "app/globals.h"
 #include "app/startup.h"
+#include "draw/globals.h"
 #include "platform/platform.h"
+#include "window/exit_routines.h"
 
 #include <QKeyEvent>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 // The window opens with its controls and closes cleanly.
 #include "harness.h"
 
-#include "app/exit_routines.h"
 #include "app/startup.h"
 #include "platform/platform.h"
 #include "window/control_model.h"
+#include "window/exit_routines.h"
 
 #include <QTest>
 #include <QTimer>

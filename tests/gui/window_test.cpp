@@ -3,12 +3,12 @@
 // window's outer size, Esc, dragging and the fatal report.
 #include "harness.h"
 
-#include "app/exit_routines.h"
 #include "app/startup.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_log_view.h"
 #include "platform/qt/qt_text.h"
 #include "window/control_model.h"
+#include "window/exit_routines.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 //   id depth shown left top width parentLeft parentTop
 // depth 1 for the window's own controls, 2 inside a group box or the panel;
 // shown 0 when the control or its container starts hidden.
-#include "window/controls.h"
+#include "table/controls.h"
 
 #include <cstdio>
 

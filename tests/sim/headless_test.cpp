@@ -3,7 +3,7 @@
 // window's 32-bit counters wrap.
 #include "sim/simulator.h"
 
-#include "app/globals.h"
+#include "draw/globals.h"
 #include "platform/headless/headless.h"
 #include "window/control_model.h"
 

@@ -2,7 +2,6 @@
 // the default): start-up fetches nothing and opens the full window.
 #include "harness.h"
 
-#include "app/globals.h"
 #include "app/startup.h"
 #include "platform/qt/qt_window.h"
 #include "update/update.h"

@@ -29,8 +29,8 @@
 #include "probe.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <windows.h>
 #include <oleacc.h>

@@ -5,7 +5,7 @@
 // probe fills the block in and answers.
 #pragma once
 
-#include "window/controls.h"
+#include "table/controls.h"
 
 #include <windows.h>
 

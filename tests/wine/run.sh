@@ -113,9 +113,9 @@ say "building the test copies (update host $address)"
 logged build-test-copy env TAVRELLE_NO_DIST=1 scripts/build-windows.sh --arch "$build_arch" "$work/app" \
   "-DTAVRELLE_UPDATE_URL=$address"
 
-driver_sources=(tests/wine/driver.cpp tests/wine/probe.cpp tests/wine/probe.h tests/wine/run.sh src/window/control_table.cpp
+driver_sources=(tests/wine/driver.cpp tests/support/probe.cpp tests/support/probe.h tests/wine/run.sh src/table/control_table.cpp
                 tests/wine/dpi_checks.cpp tests/wine/dpi_checks.h tests/wine/font_probe.cpp tests/wine/font_probe.h
-                src/window/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
+                src/table/controls.h src/text/text.cpp src/text/text.h src/platform/win32/win32_text.cpp
                 src/platform/win32/win32_text.h src/platform/win32/win32_identity.h
                 src/platform/win32/win32_log_view.cpp src/platform/win32/win32_log_view.h
                 src/platform/common/log_text.cpp src/platform/common/log_text.h)
@@ -125,9 +125,9 @@ build_driver() {
   if [[ ! -x "$driver" || ! -f "$font_probe" ]] || [[ -n "$(find "${driver_sources[@]}" -newer "$driver")" ]]; then
     say "building $(basename "$driver") and $(basename "$font_probe")"
     logged "build-$(basename "$driver" .exe)" "$cross-g++-posix" -std=c++20 -O1 -Wall -Wextra -Werror \
-      -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc tests/wine/driver.cpp \
+      -finput-charset=UTF-8 -fexec-charset=CP936 -DUNICODE -D_UNICODE -DNOMINMAX -Isrc -Itests/support tests/wine/driver.cpp \
       tests/wine/dpi_checks.cpp \
-      tests/wine/probe.cpp src/window/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
+      tests/support/probe.cpp src/table/control_table.cpp src/text/text.cpp src/platform/win32/win32_text.cpp \
       src/platform/win32/win32_log_view.cpp src/platform/common/log_text.cpp -static -s -o "$driver" \
       -lcrypt32 -lgdi32 -lversion -loleacc -lole32 -loleaut32 -lpsapi
     # --kill-at: the 32-bit hook is exported by its plain name, not fontProbeHook@12.

@@ -7,8 +7,8 @@
 // the log goes, the pauses, and the conversion of its texts.
 #pragma once
 
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <functional>
 #include <string_view>

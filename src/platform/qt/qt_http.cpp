@@ -5,10 +5,6 @@
 
 #include <utility>
 
-#ifndef TAVRELLE_UPDATE_CA
-#define TAVRELLE_UPDATE_CA ""
-#endif
-
 namespace {
 
 // The body so far and its bound.
@@ -64,8 +60,8 @@ Bytes httpGetFile(const Text& address, const HttpRequest& request)
         // so the host's certificate is still checked end to end.
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (*TAVRELLE_UPDATE_CA != '\0')
-            curl_easy_setopt(curl, CURLOPT_CAINFO, TAVRELLE_UPDATE_CA);
+        if (*request.authorities != '\0')
+            curl_easy_setopt(curl, CURLOPT_CAINFO, request.authorities);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectMs));
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.wholeMs));

@@ -2,7 +2,7 @@
 
 #include "platform/qt/qt_log_view.h"
 #include "platform/qt/qt_text.h"
-#include "window/tab_order.h"
+#include "table/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>

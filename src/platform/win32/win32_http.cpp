@@ -1,7 +1,7 @@
 // The update file over HTTP(S), with WinINet.
 #include "platform/platform.h"
 
-#include "app/startup_phases.h"
+#include "trace/startup_phases.h"
 
 #include <windows.h>
 #include <wininet.h>

@@ -1,11 +1,11 @@
 // The main window: built hidden from the control table, then shown; the
 // control operations of the platform layer; the message loop.
-#include "app/startup_phases.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
-#include "window/tab_order.h"
+#include "table/tab_order.h"
+#include "trace/startup_phases.h"
 
 #include <array>
 

@@ -5,17 +5,14 @@
 // it, hence atomic.
 #pragma once
 
-#include "app/locks.h"
 #include "text/text.h"
+#include "window/locks.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 extern LockHandle drawLock;
-
-extern Text currentVersion;
-extern Text latestVersion;
 
 extern std::atomic<std::int32_t> runState;
 
@@ -28,6 +25,3 @@ extern std::int32_t totalSpent;
 extern Text lastDrawText;
 extern std::int32_t redHits;
 extern std::int32_t blueHit;
-
-// Gives back the bytes a text holds.
-void release(Text& text);

@@ -1,4 +1,4 @@
-#include "entry/entry.h"
+#include "draw/entry.h"
 
 #include "draw/groups.h"
 #include "draw/ticket.h"

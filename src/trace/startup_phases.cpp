@@ -1,4 +1,4 @@
-#include "app/startup_phases.h"
+#include "trace/startup_phases.h"
 
 #ifdef TAVRELLE_STARTUP_PHASES
 

@@ -5,8 +5,8 @@
 // tools would, with window messages across processes.
 #pragma once
 
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/exit_routines.h"
+#include "window/exit_routines.h"
 
 #include <algorithm>
 #include <mutex>

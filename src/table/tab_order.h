@@ -6,7 +6,7 @@
 // that can take the focus has it when the window opens.
 #pragma once
 
-#include "window/controls.h"
+#include "table/controls.h"
 
 #include <array>
 

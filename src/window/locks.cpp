@@ -1,4 +1,4 @@
-#include "app/locks.h"
+#include "window/locks.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 // Drives the real main window of the Linux build inside a test process.
 #pragma once
 
+#include "table/controls.h"
 #include "text/text.h"
-#include "window/controls.h"
 
 #include <QByteArray>
 #include <QStringList>

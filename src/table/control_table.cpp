@@ -2,8 +2,8 @@
 // name, kind, container, left, top, width, height, tag, initial text, font
 // pixels, then the look (colour, alignment, read-only, multi-line, wrapping,
 // visible, ticked).
-#include "window/controls.h"
-#include "window/tab_order.h"
+#include "table/controls.h"
+#include "table/tab_order.h"
 
 #include <array>
 
