@@ -47,6 +47,17 @@ ControlId nextInTabOrder(ControlId from, bool forward, const CanFocus& canFocus)
     return from;
 }
 
+// Whether Tab may move to id, given what shows: while the download panel
+// shows it covers the rest of the window, so only what lies in the panel
+// can take the focus (a control beneath it would take it out of sight).
+template <typename IsShown>
+bool tabReaches(ControlId id, const IsShown& shown)
+{
+    if (!shown(id))
+        return false;
+    return id == 外形框2 || controlSpec(id).container == 外形框2 || !shown(外形框2);
+}
+
 // The control that has the focus when the window opens: the first of the
 // tab order that shows (the draw button), or the download button when its
 // panel shows, since the panel then covers the rest.

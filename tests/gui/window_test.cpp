@@ -454,7 +454,8 @@ private slots:
 
     // Tab walks the controls in reading order (the table's order, which
     // decides stacking, would start at the draw row and jump about), round
-    // and back with Shift+Tab; the download button joins when the panel shows.
+    // and back with Shift+Tab. While the download panel shows it covers the
+    // window, and Tab stays on its button rather than going beneath it.
     void tabWalksTheControlsInReadingOrder_data()
     {
         QTest::addColumn<bool>("panel");
@@ -478,7 +479,7 @@ private slots:
         expected.insert(expected.end(), {编辑框1中奖1, 编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4, 编辑框1中奖5,
                                          编辑框1中奖6, 编辑框1中奖7, 编辑框1输出});
         if (panel)
-            expected.push_back(按钮6);
+            expected = {按钮6};
         setVisible(外形框2, panel);
 
         QWidget* window = harness::widget(WindowSelf);
@@ -501,7 +502,7 @@ private slots:
             return names.join(QLatin1Char(' '));
         };
 
-        harness::widget(按钮1开奖)->setFocus(Qt::OtherFocusReason);
+        harness::widget(expected.front())->setFocus(Qt::OtherFocusReason);
         std::vector<ControlId> forward(expected.begin() + 1, expected.end());
         forward.push_back(expected.front()); // round to the start
         const std::vector<ControlId> walked = walk(Qt::Key_Tab);

@@ -1224,6 +1224,15 @@ int focusAtStart(bool panel)
     const ControlId expected = panel ? 按钮6 : 按钮1开奖;
     check(focus == expected, "the window opens with the focus on " + nameOf(expected) + ", not " + focusName(focus));
     std::printf("focus at start: %s\n", focusName(focus).c_str());
+    if (panel) {
+        // The panel covers the window: Tab must not take the focus beneath it.
+        SetForegroundWindow(mainWindow());
+        for (const bool back : {false, true}) {
+            const int after = pressForFocus(VK_TAB, back);
+            check(after == 按钮6, std::string(back ? "Shift+Tab" : "Tab") +
+                                     " stays on the download button while the panel shows, not on " + focusName(after));
+        }
+    }
     return failures == 0 ? 0 : 1;
 }
 

@@ -78,6 +78,29 @@ protected:
         applyOuterSize();
     }
 
+    // Tab and Shift+Tab walk the reading order among what can be reached:
+    // Qt's own chain would also visit the controls beneath the download
+    // panel while it shows.
+    bool focusNextPrevChild(bool next) override
+    {
+        const auto shown = [this](ControlId id) {
+            QWidget* control = widget(id);
+            return control && control->isVisibleTo(this) && control->isEnabled();
+        };
+        const auto reachable = [&shown](ControlId id) {
+            return tabReaches(id, shown) && widget(id)->focusPolicy() != Qt::NoFocus;
+        };
+        ControlId from = WindowSelf;
+        for (const ControlId id : TabOrder)
+            if (widget(id) == focusWidget())
+                from = id;
+        const ControlId to = nextInTabOrder(from, next, reachable);
+        if (!reachable(to))
+            return false;
+        widget(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Pressing on the background, a group box, a label or the panel

@@ -37,7 +37,7 @@ HWND focused = nullptr;
 
 // Shown inside the window (also while the window itself is still hidden)
 // and enabled.
-bool canTakeFocus(ControlId id)
+bool shownAndEnabled(ControlId id)
 {
     HWND control = controls[static_cast<std::size_t>(id)];
     if (control == nullptr || !IsWindowEnabled(control))
@@ -46,6 +46,12 @@ bool canTakeFocus(ControlId id)
         if ((GetWindowLongW(shown, GWL_STYLE) & WS_VISIBLE) == 0)
             return false;
     return true;
+}
+
+// Shown, enabled and not beneath the download panel.
+bool canTakeFocus(ControlId id)
+{
+    return tabReaches(id, shownAndEnabled);
 }
 
 void focusControl(HWND control)
