@@ -70,15 +70,15 @@ int main(int argc, char** argv)
     }
     // The download panel means the update check did not get the current
     // file: that start-up is not the one measured.
-    if (qtwindow::widget(外形框2)->isVisible()) {
+    if (qt::widget(外形框2)->isVisible()) {
         std::fprintf(stderr, "the update check failed: the download panel shows\n");
         return 3;
     }
     if (breakdown) {
-        QWidget* window = qtwindow::mainWindow();
+        QWidget* window = qt::mainWindow();
         while (!(window->windowHandle() && window->windowHandle()->isExposed()))
             QCoreApplication::processEvents();
         mark(true, "exposed");
     }
-    bench::reportWhenShown(qtwindow::mainWindow());
+    bench::reportWhenShown(qt::mainWindow());
 }

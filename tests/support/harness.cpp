@@ -44,13 +44,13 @@ void openMainWindow(const Text& updateFile)
     servedFile = updateFile;
     setUpdateFetcher(serveFile);
     ::openMainWindow();
-    if (!QTest::qWaitForWindowExposed(qtwindow::mainWindow()))
+    if (!QTest::qWaitForWindowExposed(qt::mainWindow()))
         std::fprintf(stderr, "the main window was not exposed in time\n");
 }
 
 QWidget* widget(ControlId id)
 {
-    return qtwindow::widget(id);
+    return qt::widget(id);
 }
 
 void click(ControlId id)

@@ -31,15 +31,15 @@ private slots:
         QVERIFY(downloadPageAddress.empty());
         setUpdateFetcher(staleFile);
         openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(qtwindow::mainWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(qt::mainWindow()));
     }
 
     void startUpFetchesNothingAndOpensTheFullWindow()
     {
         QCOMPARE(fetches, 0);
-        QCOMPARE(qtwindow::mainWindow()->frameGeometry().size(), QSize(1000, 720));
-        QVERIFY(qtwindow::widget(外形框2)->isHidden());
-        QVERIFY(!qtwindow::widget(按钮6)->isVisible());
+        QCOMPARE(qt::mainWindow()->frameGeometry().size(), QSize(1000, 720));
+        QVERIFY(qt::widget(外形框2)->isHidden());
+        QVERIFY(!qt::widget(按钮6)->isVisible());
         QCOMPARE(latestVersion, Text());
     }
 };

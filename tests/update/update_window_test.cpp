@@ -42,7 +42,7 @@ void openWithTheRealCheck()
 {
     setUpdateFetcher(nullptr);
     openMainWindow();
-    if (!QTest::qWaitForWindowExposed(qtwindow::mainWindow()))
+    if (!QTest::qWaitForWindowExposed(qt::mainWindow()))
         std::printf("NOT-EXPOSED\n");
 }
 
@@ -50,12 +50,12 @@ void openWithTheRealCheck()
 // its siblings and, except for the groups' random numbers, its text.
 void printWindow()
 {
-    QWidget* window = qtwindow::mainWindow();
+    QWidget* window = qt::mainWindow();
     const QRect outer = window->frameGeometry();
     std::printf("WINDOW %d %d %d %d\n", outer.x(), outer.y(), outer.width(), outer.height());
     for (int id = WindowSelf + 1; id < ControlCount; ++id) {
         const auto control = static_cast<ControlId>(id);
-        QWidget* w = qtwindow::widget(control);
+        QWidget* w = qt::widget(control);
         const auto* tick = qobject_cast<QCheckBox*>(w);
         const Text name = controlSpec(control).name;
         const bool random = name.find("预选") != Text::npos;
@@ -64,9 +64,9 @@ void printWindow()
                     int(w->parentWidget()->children().indexOf(w)),
                     random ? "-" : QByteArray::fromStdString(readText(control)).toHex().constData());
     }
-    std::printf("BUTTON6-SHOWN %d\n", qtwindow::widget(按钮6)->isVisible());
+    std::printf("BUTTON6-SHOWN %d\n", qt::widget(按钮6)->isVisible());
     int focus = 0;
-    while (focus < ControlCount && qtwindow::widget(static_cast<ControlId>(focus)) != window->focusWidget())
+    while (focus < ControlCount && qt::widget(static_cast<ControlId>(focus)) != window->focusWidget())
         ++focus;
     std::printf("FOCUS %d\n", focus);
     std::fflush(stdout);
@@ -512,7 +512,7 @@ static const harness::Scenarios scenarios{
              },
              onControlClicked, markWindowClosing};
          platform::buildMainWindow(events);
-         if (!QTest::qWaitForWindowExposed(qtwindow::mainWindow()))
+         if (!QTest::qWaitForWindowExposed(qt::mainWindow()))
              std::printf("NOT-EXPOSED\n");
          std::printf("SHOWN %lld\n", static_cast<long long>(clock.elapsed()));
          printWindow();
@@ -528,7 +528,7 @@ static const harness::Scenarios scenarios{
          openMainWindow();
          std::printf("SHOWN %lld\n", static_cast<long long>(clock.elapsed()));
          std::printf("ASIDE %d\n", fetchedAside.load());
-         if (!QTest::qWaitForWindowExposed(qtwindow::mainWindow()))
+         if (!QTest::qWaitForWindowExposed(qt::mainWindow()))
              std::printf("NOT-EXPOSED\n");
          printWindow();
      }},

@@ -154,7 +154,7 @@ QWidget* makeEditBox(const ControlSpec& entry, QWidget* parent)
 
 } // namespace
 
-namespace qtwindow {
+namespace qt {
 
 QFont fontFor(const ControlSpec& entry)
 {
@@ -239,4 +239,4 @@ bool dragsWindow(ControlKind kind)
            kind == ControlKind::Panel;
 }
 
-} // namespace qtwindow
+} // namespace qt

@@ -19,7 +19,7 @@
 
 #include <array>
 
-using namespace qtwindow;
+using namespace qt;
 
 namespace {
 
@@ -155,7 +155,7 @@ void connectClicks(ControlId id, QWidget* widget, void (*clicked)(ControlId))
 
 } // namespace
 
-namespace qtwindow {
+namespace qt {
 
 QWidget* widget(ControlId id)
 {
@@ -169,7 +169,7 @@ QWidget* mainWindow()
     return window;
 }
 
-} // namespace qtwindow
+} // namespace qt
 
 namespace platform {
 
@@ -255,7 +255,7 @@ bool mainWindowOpen()
 
 Text controlText(ControlId id)
 {
-    QWidget* control = qtwindow::widget(id);
+    QWidget* control = qt::widget(id);
     if (auto* line = qobject_cast<QLineEdit*>(control))
         return fromQString(line->text());
     if (auto* log = dynamic_cast<LogView*>(control))
@@ -272,7 +272,7 @@ Text controlText(ControlId id)
 
 void setControlText(ControlId id, const Text& text)
 {
-    QWidget* control = qtwindow::widget(id);
+    QWidget* control = qt::widget(id);
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
         line->setText(toQString(text));
     } else if (auto* log = dynamic_cast<LogView*>(control)) {
@@ -292,13 +292,13 @@ void setControlText(ControlId id, const Text& text)
 
 bool controlTicked(ControlId id)
 {
-    auto* tick = qobject_cast<QCheckBox*>(qtwindow::widget(id));
+    auto* tick = qobject_cast<QCheckBox*>(qt::widget(id));
     return tick && tick->isChecked();
 }
 
 void appendControlText(ControlId id, const Text& text)
 {
-    QWidget* control = qtwindow::widget(id);
+    QWidget* control = qt::widget(id);
     if (auto* log = dynamic_cast<LogView*>(control)) {
         log->appendBytes(text);
     } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
@@ -309,19 +309,19 @@ void appendControlText(ControlId id, const Text& text)
 
 void setControlLeft(ControlId id, int left)
 {
-    if (QWidget* control = qtwindow::widget(id))
+    if (QWidget* control = qt::widget(id))
         control->move(left, control == window ? window->frameGeometry().top() : control->y());
 }
 
 void setControlTop(ControlId id, int top)
 {
-    if (QWidget* control = qtwindow::widget(id))
+    if (QWidget* control = qt::widget(id))
         control->move(control == window ? window->frameGeometry().left() : control->x(), top);
 }
 
 void setControlWidth(ControlId id, int width)
 {
-    QWidget* control = qtwindow::widget(id);
+    QWidget* control = qt::widget(id);
     if (control == window)
         window->setOuterSize(width, window->outerHeight());
     else if (control)
@@ -330,7 +330,7 @@ void setControlWidth(ControlId id, int width)
 
 void setControlHeight(ControlId id, int height)
 {
-    QWidget* control = qtwindow::widget(id);
+    QWidget* control = qt::widget(id);
     if (control == window) {
         window->setOuterSize(window->outerWidth(), height);
     } else if (control) {
@@ -342,7 +342,7 @@ void setControlHeight(ControlId id, int height)
 
 void setControlVisible(ControlId id, bool visible)
 {
-    if (QWidget* control = qtwindow::widget(id))
+    if (QWidget* control = qt::widget(id))
         control->setVisible(visible);
 }
 

@@ -9,7 +9,7 @@
 
 class QApplication;
 
-namespace qtwindow {
+namespace qt {
 
 // The widget of a control (the window itself for WindowSelf), or null when
 // the window has not been built or has been closed.
@@ -33,4 +33,4 @@ void paintWhite(QWidget* widget);
 // Pressing these kinds drags the window.
 bool dragsWindow(ControlKind kind);
 
-} // namespace qtwindow
+} // namespace qt
