@@ -9,7 +9,10 @@
 #include "window/control_model.h"
 #include "window/thread_scratch.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 // A draw's control work is carried out in two steps on the user-interface
@@ -48,11 +51,14 @@ struct TicketBoxes {
 const TicketBoxes& newTicketBoxes()
 {
     auto& scratch = threadScratch<TicketBoxes>();
-    makeTicketInto(scratch.ticket);
-    splitTextInto(scratch.parts, scratch.ticket, "+");
-    scratch.boxes.resize(scratch.parts.size(), WindowSelf);
-    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
-        scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
+    makeTicketPartsInto(scratch.parts);
+    // Tags never change: the boxes found for the first ticket serve the
+    // next ones, which have as many parts.
+    if (scratch.boxes.size() != scratch.parts.size()) {
+        scratch.boxes.resize(scratch.parts.size(), WindowSelf);
+        for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
+            scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
+    }
     return scratch;
 }
 
@@ -73,12 +79,12 @@ void showTicket(const TicketBoxes& ticket, const Text& period, Shown& shown)
     writeText(透明标签1期数, period);
 
     for (std::size_t i = 0; i < drawRow.size(); ++i)
-        shown.row[i] = readText(drawRow[i]);
+        readTextInto(drawRow[i], shown.row[i]);
     for (std::int32_t k = 1; k <= 5; ++k) {
         const auto g = static_cast<std::size_t>(k - 1);
         shown.ticked[g] = readTicked(groupTickBox(k)) == 1;
         if (shown.ticked[g])
-            shown.blues[g] = readText(groupNumberBox(k, 7));
+            readTextInto(groupNumberBox(k, 7), shown.blues[g]);
         else
             shown.blues[g].clear();
     }
@@ -100,20 +106,30 @@ struct Results {
     std::uint32_t run = 0;
 };
 
+// prefix, the number and suffix, put together in one copy.
+void writeNumbered(Text& text, std::string_view prefix, std::int32_t number, std::string_view suffix)
+{
+    char buffer[48];
+    char* out = std::copy(prefix.begin(), prefix.end(), buffer);
+    out = std::to_chars(out, buffer + 24, number).ptr;
+    out = std::copy(suffix.begin(), suffix.end(), out);
+    text.assign(buffer, static_cast<std::size_t>(out - buffer));
+}
+
 // On the worker, touching no control: every ticked group in order, under
 // one hold of drawLock. Every judgement would set lastDrawText to this
 // draw's text, and so does a draw that judges none: it is written once.
 void judgeTicked(const Shown& shown, Results& results)
 {
     const auto& n = drawnNumbers;
+    const DrawnReds reds = readDrawnReds(n[0], n[1], n[2], n[3], n[4], n[5]);
     LockScope lock(drawLock);
     bool charged = false;
     for (std::int32_t k = 1; k <= 5; ++k) {
         const auto g = static_cast<std::size_t>(k - 1);
         if (!shown.ticked[g])
             continue;
-        const Prize* prize =
-            judgeHitsHoldingLock(groupRedKeys[g], n[0], n[1], n[2], n[3], n[4], n[5], n[6], shown.blues[g]);
+        const Prize* prize = judgeHitsHoldingLock(groupRedKeys[g], reds, n[6], shown.blues[g]);
         if (prize != nullptr) {
             results.wins[results.winCount++] = {prize, k};
             results.firstPrize = results.firstPrize || isFirstPrize(*prize);
@@ -122,7 +138,9 @@ void judgeTicked(const Shown& shown, Results& results)
         charged = true;
     }
     if (charged)
-        results.spending.assign("共消费").append(intToText(totalSpent));
+        writeNumbered(results.spending, "共消费", totalSpent, "");
+    else
+        results.spending.clear();
     writeDrawDisplayText(lastDrawText, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
 }
 
@@ -152,15 +170,23 @@ void drawOnce()
 {
     const auto& ticket = newTicketBoxes();
     addWrapping(drawCount, 1);
-    const Text period = "第" + intToText(drawCount) + "期";
+    // Kept from draw to draw, as the ticket's parts are: the draw's texts
+    // keep their storage.
+    struct Kept {
+        Text period;
+        Results results;
+    };
+    Kept& kept = threadScratch<Kept>();
+    Text& period = kept.period;
+    writeNumbered(period, "第", drawCount, "期");
 
-    // Kept from draw to draw, as the ticket's parts are: its texts keep
-    // their storage.
     Shown& shown = threadScratch<Shown>();
     asOneStep([&] { showTicket(ticket, period, shown); });
     drawnNumbers.swap(shown.row);
 
-    Results results;
+    Results& results = kept.results;
+    results.winCount = 0;
+    results.firstPrize = false;
     judgeTicked(shown, results);
     results.lineHead = period;
     results.lineHead.append(":").append(lastDrawText);

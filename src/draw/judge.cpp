@@ -32,12 +32,29 @@ const Text winningsPrefix = "已中桨";
 
 } // namespace
 
+namespace {
+
+// The table's first matching row for every pair of hits a group can have,
+// worked out once: every group of every draw looks its prize up.
+struct PrizeByHits {
+    std::array<std::array<const Prize*, 2>, 7> rows{};
+    constexpr PrizeByHits()
+    {
+        for (std::size_t i = prizeTable.size(); i-- > 0;) {
+            const Prize& prize = prizeTable[i];
+            rows[static_cast<std::size_t>(prize.redHits)][static_cast<std::size_t>(prize.blueHit)] = &prize;
+        }
+    }
+};
+constexpr PrizeByHits prizeByHits;
+
+} // namespace
+
 const Prize* findPrize(std::int32_t reds, std::int32_t blue)
 {
-    for (const auto& prize : prizeTable)
-        if (prize.redHits == reds && prize.blueHit == blue)
-            return &prize;
-    return nullptr;
+    if (reds < 0 || reds > 6 || blue < 0 || blue > 1)
+        return nullptr;
+    return prizeByHits.rows[static_cast<std::size_t>(reds)][static_cast<std::size_t>(blue)];
 }
 
 bool isFirstPrize(const Prize& prize)
@@ -61,12 +78,20 @@ void writeDrawDisplayText(Text& shown, const Text& red1, const Text& red2, const
     std::size_t size = 0;
     for (const auto& [number, after] : pieces)
         size += number->size() + after.size();
-    shown.resize(size); // one write of the whole, in the text's own storage
-    char* out = shown.data();
+    // A draw's numbers fit a small buffer: one copy into the text's own
+    // storage; anything longer is put together in place.
+    char buffer[64];
+    const bool fits = size <= sizeof buffer;
+    if (!fits)
+        shown.resize(size);
+    char* const start = fits ? buffer : shown.data();
+    char* out = start;
     for (const auto& [number, after] : pieces) {
         out = std::copy(number->begin(), number->end(), out);
         out = std::copy(after.begin(), after.end(), out);
     }
+    if (fits)
+        shown.assign(buffer, size);
 }
 
 namespace {
@@ -77,6 +102,25 @@ namespace {
 // key's bytes at every judgement); any other text is searched afresh.
 class RedSearch {
 public:
+    // How many of a draw's reds, read once for all its groups, occur in the key.
+    std::int32_t hits(const Text& key, const DrawnReds& reds)
+    {
+        Answers& answers = answersFor(key);
+        std::int32_t count = 0;
+        for (std::size_t i = 0; i < reds.numbers.size(); ++i) {
+            const int number = reds.numbers[i];
+            if (number == 0) {
+                count += search(key, *reds.texts[i]) ? 1 : 0;
+                continue;
+            }
+            auto& answer = answers.found[static_cast<std::size_t>(number)];
+            if (answer < 0)
+                answer = search(key, *reds.texts[i]) ? 1 : 0;
+            count += answer;
+        }
+        return count;
+    }
+
     // How many of the drawn reds occur in the key.
     std::int32_t hits(const Text& key, std::initializer_list<const Text*> reds)
     {
@@ -96,13 +140,6 @@ public:
         return count;
     }
 
-private:
-    struct Answers {
-        const Text* where = nullptr;
-        Text key;
-        std::array<std::int8_t, 34> found{}; // -1: not searched yet
-    };
-
     // 1 to 33 when red is written the way a ticket writes it, else 0.
     static int smallNumber(const Text& red)
     {
@@ -114,6 +151,13 @@ private:
         }
         return 0;
     }
+
+private:
+    struct Answers {
+        const Text* where = nullptr;
+        Text key;
+        std::array<std::int8_t, 34> found{}; // -1: not searched yet
+    };
 
     bool search(const Text& key, const Text& red)
     {
@@ -159,6 +203,27 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, con
                                   const Text& groupBlue)
 {
     redHits += threadScratch<RedSearch>().hits(groupRedKey, {&red1, &red2, &red3, &red4, &red5, &red6});
+    if (groupBlue == drawnBlue)
+        blueHit = 1;
+    const Prize* prize = findPrize(redHits, blueHit);
+    blueHit = 0;
+    redHits = 0;
+    return prize;
+}
+
+DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
+                        const Text& red6)
+{
+    DrawnReds reds{{&red1, &red2, &red3, &red4, &red5, &red6}, {}};
+    for (std::size_t i = 0; i < reds.texts.size(); ++i)
+        reds.numbers[i] = RedSearch::smallNumber(*reds.texts[i]);
+    return reds;
+}
+
+const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const DrawnReds& reds, const Text& drawnBlue,
+                                  const Text& groupBlue)
+{
+    redHits += threadScratch<RedSearch>().hits(groupRedKey, reds);
     if (groupBlue == drawnBlue)
         blueHit = 1;
     const Prize* prize = findPrize(redHits, blueHit);
@@ -216,7 +281,9 @@ void creditPrize(std::int32_t amount, ControlId levelLabel)
     // The label texts are the only store of the tallies. They are read back
     // without a 32-bit limit so that the totals stay exact past 2^31.
     const Text won = readText(透明标签1中奖金额);
-    const double total = static_cast<double>(textToWhole(dropLeft(won, 6))) + amount;
+    // The number behind the prefix (dropLeft(won, 6), without its copy).
+    const std::string_view number = won.size() > 6 ? std::string_view(won).substr(6) : std::string_view();
+    const double total = static_cast<double>(textToWhole(number)) + amount;
     writeText(透明标签1中奖金额, winningsPrefix + wholeToText(total));
 
     const double wins = static_cast<double>(textToWhole(readText(levelLabel))) + 1.0;

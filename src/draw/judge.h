@@ -4,6 +4,7 @@
 #include "text/text.h"
 #include "window/controls.h"
 
+#include <array>
 #include <cstdint>
 
 // One row of the prize table.
@@ -33,6 +34,18 @@ const Prize* judgeHits(const Text& groupRedKey, const Text& red1, const Text& re
 // groups under one hold.
 const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
                                   const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
+                                  const Text& groupBlue);
+
+// A draw's six reds as the judge reads them, worked out once for all the
+// groups it judges. The texts must outlive it.
+struct DrawnReds {
+    std::array<const Text*, 6> texts;
+    std::array<int, 6> numbers; // 1 to 33 for a red written as a ticket writes it, else 0
+};
+DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
+                        const Text& red6);
+// judgeHitsHoldingLock with the reds read once.
+const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const DrawnReds& reds, const Text& drawnBlue,
                                   const Text& groupBlue);
 
 // judgeHits, then lastDrawText set to the draw's text.

@@ -1,5 +1,6 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -116,6 +117,15 @@ std::int32_t textToInt(std::string_view text)
 
 std::int64_t textToWhole(std::string_view text)
 {
+    // Plain digits, as every tally is written, read straight: short enough
+    // that they cannot reach the limit.
+    if (!text.empty() && text.size() <= 18 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t value = 0;
+        for (const char c : text)
+            value = value * 10 + (c - '0');
+        return value;
+    }
     FoldedBytes in(text);
     const bool negative = readSign(in);
     constexpr auto limit = std::numeric_limits<std::int64_t>::max();

@@ -77,6 +77,14 @@ Text controlText(ControlId id)
     return known(id) ? control(id).text : Text();
 }
 
+void controlTextInto(ControlId id, Text& out)
+{
+    if (known(id))
+        out = control(id).text;
+    else
+        out.clear();
+}
+
 void setControlText(ControlId id, const Text& text)
 {
     if (known(id))

@@ -237,6 +237,11 @@ Text controlText(ControlId id)
     return caption.isValid() ? caption.toByteArray().toStdString() : Text();
 }
 
+void controlTextInto(ControlId id, Text& out)
+{
+    out = controlText(id);
+}
+
 void setControlText(ControlId id, const Text& text)
 {
     QWidget* control = qtwindow::widget(id);
