@@ -71,15 +71,15 @@ struct Shown {
 };
 
 // First step: the ticket into the draw row, the period, then what the row
-// and the groups show.
-void showTicket(const TicketBoxes& ticket, const Text& period, Shown& shown)
+// (into row) and the groups show.
+void showTicket(const TicketBoxes& ticket, const Text& period, std::array<Text, 7>& row, Shown& shown)
 {
     for (std::size_t i = 0; i < ticket.parts.size(); ++i)
         writeText(ticket.boxes[i], ticket.parts[i]);
     writeText(透明标签1期数, period);
 
     for (std::size_t i = 0; i < drawRow.size(); ++i)
-        readTextInto(drawRow[i], shown.row[i]);
+        readTextInto(drawRow[i], row[i]);
     for (std::int32_t k = 1; k <= 5; ++k) {
         const auto g = static_cast<std::size_t>(k - 1);
         shown.ticked[g] = readTicked(groupTickBox(k)) == 1;
@@ -160,7 +160,7 @@ void showResults(const Results& results)
         Text text;
     };
     Text& line = threadScratch<DrawLine>().text;
-    line.assign(results.lineHead).append("  \r\n");
+    joinTexts(line, {results.lineHead, "  \r\n"});
     appendText(编辑框1输出, line);
 }
 
@@ -181,15 +181,22 @@ void drawOnce()
     writeNumbered(period, "第", drawCount, "期");
 
     Shown& shown = threadScratch<Shown>();
-    asOneStep([&] { showTicket(ticket, period, shown); });
-    drawnNumbers.swap(shown.row);
+    // A step from a worker reads and writes none of its globals, so the row
+    // is read into the worker's own texts and copied over. On the
+    // user-interface thread (a window-less program's worker runs there)
+    // nothing runs meanwhile: the row is read straight into place.
+    const bool onUiThread = platform::onUiThread();
+    auto& row = onUiThread ? drawnNumbers : shown.row;
+    asOneStep([&] { showTicket(ticket, period, row, shown); });
+    if (!onUiThread)
+        for (std::size_t i = 0; i < drawnNumbers.size(); ++i)
+            drawnNumbers[i] = shown.row[i];
 
     Results& results = kept.results;
     results.winCount = 0;
     results.firstPrize = false;
     judgeTicked(shown, results);
-    results.lineHead = period;
-    results.lineHead.append(":").append(lastDrawText);
+    joinTexts(results.lineHead, {period, ":", lastDrawText});
     results.run = ownRun();
     // A first prize stops the run inside the step (showPrize): the worker
     // waits for it, so it sees the stop before it would draw again.

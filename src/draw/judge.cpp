@@ -257,7 +257,7 @@ void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, 
         Text text;
     };
     Text& line = threadScratch<PrizeLine>().text;
-    line.assign(lineHead).append("  ").append(groupName).append(prize.logSuffix);
+    joinTexts(line, {lineHead, "  ", groupName, prize.logSuffix});
     appendText(编辑框1输出, line);
     creditPrize(prize.amount, prize.levelLabel);
     if (isFirstPrize(prize))

@@ -116,8 +116,17 @@ void makeTicketPartsInto(std::vector<Text>& parts)
     const auto numbers = drawTicketNumbers();
     parts.resize(numbers.size());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        char digits[12];
-        const char* end = std::to_chars(digits, digits + sizeof digits, numbers[i]).ptr;
-        parts[i].assign(digits, static_cast<std::size_t>(end - digits));
+        // One or two digits, written in place: most often the part had as
+        // many before.
+        const std::int32_t number = numbers[i];
+        Text& part = parts[i];
+        if (number < 10) {
+            part.resize(1);
+            part[0] = static_cast<char>('0' + number);
+        } else {
+            part.resize(2);
+            part[0] = static_cast<char>('0' + number / 10);
+            part[1] = static_cast<char>('0' + number % 10);
+        }
     }
 }

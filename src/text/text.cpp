@@ -201,6 +201,25 @@ void splitTextInto(std::vector<Text>& parts, std::string_view text, std::string_
     parts.resize(count);
 }
 
+void joinTexts(Text& out, std::initializer_list<std::string_view> pieces)
+{
+    // Put together aside and copied in once: a draw joins its lines so.
+    char buffer[256];
+    std::size_t size = 0;
+    for (const auto piece : pieces)
+        size += piece.size();
+    if (size > sizeof buffer) {
+        out.clear();
+        for (const auto piece : pieces)
+            out.append(piece);
+        return;
+    }
+    char* end = buffer;
+    for (const auto piece : pieces)
+        end = std::copy(piece.begin(), piece.end(), end);
+    out.assign(buffer, size);
+}
+
 Text bytesToText(const Bytes& bytes)
 {
     Text text;
