@@ -113,7 +113,7 @@ void writeNumbered(Text& text, std::string_view prefix, std::int32_t number, std
     char* out = std::copy(prefix.begin(), prefix.end(), buffer);
     out = std::to_chars(out, buffer + 24, number).ptr;
     out = std::copy(suffix.begin(), suffix.end(), out);
-    text.assign(buffer, static_cast<std::size_t>(out - buffer));
+    setText(text, std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
 }
 
 // On the worker, touching no control: every ticked group in order, under
@@ -190,7 +190,7 @@ void drawOnce()
     asOneStep([&] { showTicket(ticket, period, row, shown); });
     if (!onUiThread)
         for (std::size_t i = 0; i < drawnNumbers.size(); ++i)
-            drawnNumbers[i] = shown.row[i];
+            setText(drawnNumbers[i], shown.row[i]);
 
     Results& results = kept.results;
     results.winCount = 0;

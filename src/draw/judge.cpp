@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <string>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -91,7 +93,7 @@ void writeDrawDisplayText(Text& shown, const Text& red1, const Text& red2, const
         out = std::copy(after.begin(), after.end(), out);
     }
     if (fits)
-        shown.assign(buffer, size);
+        setText(shown, std::string_view(buffer, size));
 }
 
 namespace {
@@ -106,6 +108,26 @@ public:
     std::int32_t hits(const Text& key, const DrawnReds& reds)
     {
         Answers& answers = answersFor(key);
+        if (reds.distinct) {
+            // Every number's answer at once, as bits: the hits of the
+            // draw's numbers are those it shares with the key.
+            if (!answers.complete) {
+                for (int number = 1; number <= 33; ++number) {
+                    auto& answer = answers.found[static_cast<std::size_t>(number)];
+                    if (answer < 0)
+                        answer = search(key, std::to_string(number)) ? 1 : 0;
+                    if (answer == 1)
+                        answers.mask |= std::uint64_t{1} << number;
+                }
+                answers.complete = true;
+            }
+            std::int32_t count = std::popcount(answers.mask & reds.mask);
+            if (std::popcount(reds.mask) != static_cast<int>(reds.numbers.size()))
+                for (std::size_t i = 0; i < reds.numbers.size(); ++i)
+                    if (reds.numbers[i] == 0)
+                        count += search(key, *reds.texts[i]) ? 1 : 0;
+            return count;
+        }
         std::int32_t count = 0;
         for (std::size_t i = 0; i < reds.numbers.size(); ++i) {
             const int number = reds.numbers[i];
@@ -157,6 +179,8 @@ private:
         const Text* where = nullptr;
         Text key;
         std::array<std::int8_t, 34> found{}; // -1: not searched yet
+        bool complete = false; // every number searched, and mask made
+        std::uint64_t mask = 0; // bit n: the number n occurs
     };
 
     bool search(const Text& key, const Text& red)
@@ -181,10 +205,14 @@ private:
             slot->where = &key;
             slot->key.clear();
             slot->found.fill(-1);
+            slot->complete = false;
+            slot->mask = 0;
         }
         if (slot->key != key) {
             slot->key = key;
             slot->found.fill(-1);
+            slot->complete = false;
+            slot->mask = 0;
         }
         last_ = static_cast<std::size_t>(slot - answers_.data());
         return *slot;
@@ -214,9 +242,16 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, con
 DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
                         const Text& red6)
 {
-    DrawnReds reds{{&red1, &red2, &red3, &red4, &red5, &red6}, {}};
-    for (std::size_t i = 0; i < reds.texts.size(); ++i)
-        reds.numbers[i] = RedSearch::smallNumber(*reds.texts[i]);
+    DrawnReds reds{{&red1, &red2, &red3, &red4, &red5, &red6}, {}, 0, true};
+    for (std::size_t i = 0; i < reds.texts.size(); ++i) {
+        const int number = RedSearch::smallNumber(*reds.texts[i]);
+        reds.numbers[i] = number;
+        if (number == 0)
+            continue;
+        const std::uint64_t bit = std::uint64_t{1} << number;
+        reds.distinct = reds.distinct && (reds.mask & bit) == 0;
+        reds.mask |= bit;
+    }
     return reds;
 }
 

@@ -41,6 +41,8 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, con
 struct DrawnReds {
     std::array<const Text*, 6> texts;
     std::array<int, 6> numbers; // 1 to 33 for a red written as a ticket writes it, else 0
+    std::uint64_t mask;         // bit n: the number n is among them
+    bool distinct;              // no number twice
 };
 DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
                         const Text& red6);

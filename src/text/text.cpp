@@ -201,6 +201,21 @@ void splitTextInto(std::vector<Text>& parts, std::string_view text, std::string_
     parts.resize(count);
 }
 
+void setText(Text& to, std::string_view from)
+{
+    if (to.size() < from.size() || from.size() > 16) {
+        to.assign(from);
+        return;
+    }
+    to.resize(from.size()); // shorter: cut, with no copy
+    // Bytes stored only where they differ: a plain copy loop would become a
+    // library call, which costs more than a few bytes.
+    char* out = to.data();
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (out[i] != from[i])
+            out[i] = from[i];
+}
+
 void joinTexts(Text& out, std::initializer_list<std::string_view> pieces)
 {
     // Put together aside and copied in once: a draw joins its lines so.
@@ -217,7 +232,7 @@ void joinTexts(Text& out, std::initializer_list<std::string_view> pieces)
     char* end = buffer;
     for (const auto piece : pieces)
         end = std::copy(piece.begin(), piece.end(), end);
-    out.assign(buffer, size);
+    setText(out, std::string_view(buffer, size));
 }
 
 Text bytesToText(const Bytes& bytes)

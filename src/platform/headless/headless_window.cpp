@@ -80,7 +80,7 @@ Text controlText(ControlId id)
 void controlTextInto(ControlId id, Text& out)
 {
     if (known(id))
-        out = control(id).text;
+        setText(out, control(id).text);
     else
         out.clear();
 }
@@ -88,7 +88,7 @@ void controlTextInto(ControlId id, Text& out)
 void setControlText(ControlId id, const Text& text)
 {
     if (known(id))
-        control(id).text = text;
+        setText(control(id).text, text);
 }
 
 bool controlTicked(ControlId id)
