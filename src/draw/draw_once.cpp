@@ -102,7 +102,9 @@ struct Results {
     std::size_t winCount = 0;
     bool firstPrize = false;
     Text spending;
-    Text lineHead; // "第N期:" and the draw
+    Text line; // the draw line: "第N期:", the draw, then lineEnd
+    std::string_view lineHead() const { return std::string_view(line).substr(0, line.size() - lineEnd.size()); }
+    static constexpr std::string_view lineEnd = "  \r\n";
     std::uint32_t run = 0;
 };
 
@@ -150,18 +152,11 @@ void showResults(const Results& results)
 {
     for (std::size_t i = 0; i < results.winCount; ++i) {
         const auto& win = results.wins[i];
-        showPrize(*win.prize, results.lineHead, groupName(win.group), results.run);
+        showPrize(*win.prize, results.lineHead(), groupName(win.group), results.run);
     }
     if (!results.spending.empty())
         writeText(透明标签1消费金额, results.spending);
-    // Made in text kept by the thread from draw to draw: a draw line is
-    // longer than a short text's inline storage.
-    struct DrawLine {
-        Text text;
-    };
-    Text& line = threadScratch<DrawLine>().text;
-    joinTexts(line, {results.lineHead, "  \r\n"});
-    appendText(编辑框1输出, line);
+    appendText(编辑框1输出, results.line);
 }
 
 } // namespace
@@ -196,7 +191,7 @@ void drawOnce()
     results.winCount = 0;
     results.firstPrize = false;
     judgeTicked(shown, results);
-    joinTexts(results.lineHead, {period, ":", lastDrawText});
+    joinTexts(results.line, {period, ":", lastDrawText, Results::lineEnd});
     results.run = ownRun();
     // A first prize stops the run inside the step (showPrize): the worker
     // waits for it, so it sees the stop before it would draw again.

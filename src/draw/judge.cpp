@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <string>
-#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -121,8 +119,12 @@ public:
                 }
                 answers.complete = true;
             }
-            std::int32_t count = std::popcount(answers.mask & reds.mask);
-            if (std::popcount(reds.mask) != static_cast<int>(reds.numbers.size()))
+            // At most six bits: cleared one at a time, cheaper than a
+            // library population count where the processor has none.
+            std::int32_t count = 0;
+            for (std::uint64_t shared = answers.mask & reds.mask; shared != 0; shared &= shared - 1)
+                ++count;
+            if (reds.smallCount != reds.numbers.size())
                 for (std::size_t i = 0; i < reds.numbers.size(); ++i)
                     if (reds.numbers[i] == 0)
                         count += search(key, *reds.texts[i]) ? 1 : 0;
@@ -138,25 +140,6 @@ public:
             auto& answer = answers.found[static_cast<std::size_t>(number)];
             if (answer < 0)
                 answer = search(key, *reds.texts[i]) ? 1 : 0;
-            count += answer;
-        }
-        return count;
-    }
-
-    // How many of the drawn reds occur in the key.
-    std::int32_t hits(const Text& key, std::initializer_list<const Text*> reds)
-    {
-        Answers& answers = answersFor(key);
-        std::int32_t count = 0;
-        for (const Text* red : reds) {
-            const int number = smallNumber(*red);
-            if (number == 0) {
-                count += search(key, *red) ? 1 : 0;
-                continue;
-            }
-            auto& answer = answers.found[static_cast<std::size_t>(number)];
-            if (answer < 0)
-                answer = search(key, *red) ? 1 : 0;
             count += answer;
         }
         return count;
@@ -230,19 +213,13 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, con
                                   const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
                                   const Text& groupBlue)
 {
-    redHits += threadScratch<RedSearch>().hits(groupRedKey, {&red1, &red2, &red3, &red4, &red5, &red6});
-    if (groupBlue == drawnBlue)
-        blueHit = 1;
-    const Prize* prize = findPrize(redHits, blueHit);
-    blueHit = 0;
-    redHits = 0;
-    return prize;
+    return judgeHitsHoldingLock(groupRedKey, readDrawnReds(red1, red2, red3, red4, red5, red6), drawnBlue, groupBlue);
 }
 
 DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
                         const Text& red6)
 {
-    DrawnReds reds{{&red1, &red2, &red3, &red4, &red5, &red6}, {}, 0, true};
+    DrawnReds reds{{&red1, &red2, &red3, &red4, &red5, &red6}, {}, 0, 0, true};
     for (std::size_t i = 0; i < reds.texts.size(); ++i) {
         const int number = RedSearch::smallNumber(*reds.texts[i]);
         reds.numbers[i] = number;
@@ -251,6 +228,7 @@ DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, co
         const std::uint64_t bit = std::uint64_t{1} << number;
         reds.distinct = reds.distinct && (reds.mask & bit) == 0;
         reds.mask |= bit;
+        ++reds.smallCount;
     }
     return reds;
 }
@@ -284,7 +262,7 @@ const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& r
     return prize;
 }
 
-void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, std::uint32_t run)
+void showPrize(const Prize& prize, std::string_view lineHead, const Text& groupName, std::uint32_t run)
 {
     // Made in text kept by the thread: five groups win about 1.5 prizes a
     // draw, and a prize line is longer than a short text's inline storage.

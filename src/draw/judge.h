@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // One row of the prize table.
 struct Prize {
@@ -42,6 +43,7 @@ struct DrawnReds {
     std::array<const Text*, 6> texts;
     std::array<int, 6> numbers; // 1 to 33 for a red written as a ticket writes it, else 0
     std::uint64_t mask;         // bit n: the number n is among them
+    std::size_t smallCount;     // how many are numbers
     bool distinct;              // no number twice
 };
 DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
@@ -59,7 +61,7 @@ const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& r
 // the draw's text), the tallies, and for a first prize the stop of the
 // given run (0: the latest, as the stop button). Meant to run inside a step
 // on the user-interface thread, so it reads none of the worker's globals.
-void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, std::uint32_t run);
+void showPrize(const Prize& prize, std::string_view lineHead, const Text& groupName, std::uint32_t run);
 
 // One group judged and its win shown, in one step: judgeGroup, then
 // showPrize for the calling worker's run.
