@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 Text intToText(std::int32_t value)
@@ -208,12 +209,24 @@ void setText(Text& to, std::string_view from)
         return;
     }
     to.resize(from.size()); // shorter: cut, with no copy
-    // Bytes stored only where they differ: a plain copy loop would become a
-    // library call, which costs more than a few bytes.
+    // Two copies of a fixed size that together cover the text (they overlap
+    // when it is shorter than both): each is a move or two of the
+    // processor, where a copy of any length is a library call.
     char* out = to.data();
-    for (std::size_t i = 0; i < from.size(); ++i)
-        if (out[i] != from[i])
-            out[i] = from[i];
+    const char* in = from.data();
+    const std::size_t n = from.size();
+    if (n >= 8) {
+        std::memmove(out, in, 8);
+        std::memmove(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memmove(out, in, 4);
+        std::memmove(out + n - 4, in + n - 4, 4);
+    } else if (n >= 2) {
+        std::memmove(out, in, 2);
+        std::memmove(out + n - 2, in + n - 2, 2);
+    } else if (n == 1) {
+        out[0] = in[0];
+    }
 }
 
 void joinTexts(Text& out, std::initializer_list<std::string_view> pieces)
