@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,17 +82,34 @@ void writeDrawDisplayText(Text& shown, const Text& red1, const Text& red2, const
     // A draw's numbers fit a small buffer: one copy into the text's own
     // storage; anything longer is put together in place.
     char buffer[64];
-    const bool fits = size <= sizeof buffer;
-    if (!fits)
+    const bool fits = size + 4 <= sizeof buffer;
+    if (!fits) {
         shown.resize(size);
-    char* const start = fits ? buffer : shown.data();
-    char* out = start;
-    for (const auto& [number, after] : pieces) {
-        out = std::copy(number->begin(), number->end(), out);
-        out = std::copy(after.begin(), after.end(), out);
+        char* out = shown.data();
+        for (const auto& [number, after] : pieces) {
+            out = std::copy(number->begin(), number->end(), out);
+            out = std::copy(after.begin(), after.end(), out);
+        }
+        return;
     }
-    if (fits)
-        setText(shown, std::string_view(buffer, size));
+    // Pieces of one or two bytes (with the number's terminating zero, which
+    // a text always has) and separators of two or three (with the
+    // literal's) are moved as four bytes each, of which the next piece
+    // overwrites what is past its own: a copy of any length would be a
+    // library call per piece. The buffer has room for the last four.
+    char* out = buffer;
+    for (const auto& [number, after] : pieces) {
+        if (number->size() == 1 || number->size() == 2)
+            std::memcpy(out, number->c_str(), 2);
+        else
+            std::copy(number->begin(), number->end(), out);
+        out += number->size();
+        char separator[4] = {};
+        after.copy(separator, after.size());
+        std::memcpy(out, separator, 4);
+        out += after.size();
+    }
+    setText(shown, std::string_view(buffer, size));
 }
 
 namespace {
