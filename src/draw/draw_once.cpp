@@ -108,12 +108,13 @@ struct Results {
     std::uint32_t run = 0;
 };
 
-// prefix, the number and suffix, put together in one copy.
+// prefix, the number and suffix, put together in one copy (for the short
+// labels of a draw: prefix and suffix together fit 36 bytes).
 void writeNumbered(Text& text, std::string_view prefix, std::int32_t number, std::string_view suffix)
 {
     char buffer[48];
     char* out = std::copy(prefix.begin(), prefix.end(), buffer);
-    out = std::to_chars(out, buffer + 24, number).ptr;
+    out = std::to_chars(out, out + 11, number).ptr; // "-2147483648" at most
     out = std::copy(suffix.begin(), suffix.end(), out);
     setText(text, std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
 }
