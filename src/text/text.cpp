@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 Text intToText(std::int32_t value)
@@ -204,8 +205,11 @@ void splitTextInto(std::vector<Text>& parts, std::string_view text, std::string_
 
 void setText(Text& to, std::string_view from)
 {
-    if (to.size() < from.size() || from.size() > 16) {
-        to.assign(from);
+    // Compared as std::less_equal does: a total order over any pointers.
+    const std::less_equal<const char*> atOrBefore;
+    const bool within = atOrBefore(to.data(), from.data()) && atOrBefore(from.data(), to.data() + to.size());
+    if (to.size() < from.size() || from.size() > 16 || within) {
+        to.assign(from); // which copies a piece of itself soundly
         return;
     }
     to.resize(from.size()); // shorter: cut, with no copy

@@ -100,6 +100,9 @@ TEST(SetText, GivesTheTextWhateverWasThere)
             EXPECT_EQ(text, after) << before;
         }
     }
+    Text text = "第123期";
+    setText(text, std::string_view(text).substr(2)); // a piece of itself
+    EXPECT_EQ(text, "123期");
 }
 
 TEST(JoinTexts, PutsThePiecesTogether)
