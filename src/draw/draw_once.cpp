@@ -9,7 +9,10 @@
 #include "window/locks.h"
 #include "window/thread_scratch.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 // A draw's control work is carried out in two steps on the user-interface
@@ -48,11 +51,14 @@ struct TicketBoxes {
 const TicketBoxes& newTicketBoxes()
 {
     auto& scratch = threadScratch<TicketBoxes>();
-    makeTicketInto(scratch.ticket);
-    splitTextInto(scratch.parts, scratch.ticket, "+");
-    scratch.boxes.resize(scratch.parts.size(), WindowSelf);
-    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
-        scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
+    makeTicketPartsInto(scratch.parts);
+    // Tags never change: the boxes found for the first ticket serve the
+    // next ones, which have as many parts.
+    if (scratch.boxes.size() != scratch.parts.size()) {
+        scratch.boxes.resize(scratch.parts.size(), WindowSelf);
+        for (std::int32_t i = 1; i <= static_cast<std::int32_t>(scratch.parts.size()); ++i)
+            scratch.boxes[static_cast<std::size_t>(i - 1)] = findEditBoxByTag(100 + i);
+    }
     return scratch;
 }
 
@@ -65,20 +71,20 @@ struct Shown {
 };
 
 // First step: the ticket into the draw row, the period, then what the row
-// and the groups show.
-void showTicket(const TicketBoxes& ticket, const Text& period, Shown& shown)
+// (into row) and the groups show.
+void showTicket(const TicketBoxes& ticket, const Text& period, std::array<Text, 7>& row, Shown& shown)
 {
     for (std::size_t i = 0; i < ticket.parts.size(); ++i)
         writeText(ticket.boxes[i], ticket.parts[i]);
     writeText(透明标签1期数, period);
 
     for (std::size_t i = 0; i < drawRow.size(); ++i)
-        shown.row[i] = readText(drawRow[i]);
+        readTextInto(drawRow[i], row[i]);
     for (std::int32_t k = 1; k <= 5; ++k) {
         const auto g = static_cast<std::size_t>(k - 1);
         shown.ticked[g] = readTicked(groupTickBox(k)) == 1;
         if (shown.ticked[g])
-            shown.blues[g] = readText(groupNumberBox(k, 7));
+            readTextInto(groupNumberBox(k, 7), shown.blues[g]);
         else
             shown.blues[g].clear();
     }
@@ -96,9 +102,22 @@ struct Results {
     std::size_t winCount = 0;
     bool firstPrize = false;
     Text spending;
-    Text lineHead; // "第N期:" and the draw
+    Text line; // the draw line: "第N期:", the draw, then lineEnd
+    std::string_view lineHead() const { return std::string_view(line).substr(0, line.size() - lineEnd.size()); }
+    static constexpr std::string_view lineEnd = "  \r\n";
     std::uint32_t run = 0;
 };
+
+// prefix, the number and suffix, put together in one copy (for the short
+// labels of a draw: prefix and suffix together fit 36 bytes).
+void writeNumbered(Text& text, std::string_view prefix, std::int32_t number, std::string_view suffix)
+{
+    char buffer[48];
+    char* out = std::copy(prefix.begin(), prefix.end(), buffer);
+    out = std::to_chars(out, out + 11, number).ptr; // "-2147483648" at most
+    out = std::copy(suffix.begin(), suffix.end(), out);
+    setText(text, std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
+}
 
 // On the worker, touching no control: every ticked group in order, under
 // one hold of drawLock. Every judgement would set lastDrawText to this
@@ -106,14 +125,14 @@ struct Results {
 void judgeTicked(const Shown& shown, Results& results)
 {
     const auto& n = drawnNumbers;
+    const DrawnReds reds = readDrawnReds(n[0], n[1], n[2], n[3], n[4], n[5]);
     LockScope lock(drawLock);
     bool charged = false;
     for (std::int32_t k = 1; k <= 5; ++k) {
         const auto g = static_cast<std::size_t>(k - 1);
         if (!shown.ticked[g])
             continue;
-        const Prize* prize =
-            judgeHitsHoldingLock(groupRedKeys[g], n[0], n[1], n[2], n[3], n[4], n[5], n[6], shown.blues[g]);
+        const Prize* prize = judgeHitsHoldingLock(groupRedKeys[g], reds, n[6], shown.blues[g]);
         if (prize != nullptr) {
             results.wins[results.winCount++] = {prize, k};
             results.firstPrize = results.firstPrize || isFirstPrize(*prize);
@@ -122,7 +141,9 @@ void judgeTicked(const Shown& shown, Results& results)
         charged = true;
     }
     if (charged)
-        results.spending.assign("共消费").append(intToText(totalSpent));
+        writeNumbered(results.spending, "共消费", totalSpent, "");
+    else
+        results.spending.clear();
     writeDrawDisplayText(lastDrawText, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
 }
 
@@ -132,18 +153,11 @@ void showResults(const Results& results)
 {
     for (std::size_t i = 0; i < results.winCount; ++i) {
         const auto& win = results.wins[i];
-        showPrize(*win.prize, results.lineHead, groupName(win.group), results.run);
+        showPrize(*win.prize, results.lineHead(), groupName(win.group), results.run);
     }
     if (!results.spending.empty())
         writeText(透明标签1消费金额, results.spending);
-    // Made in text kept by the thread from draw to draw: a draw line is
-    // longer than a short text's inline storage.
-    struct DrawLine {
-        Text text;
-    };
-    Text& line = threadScratch<DrawLine>().text;
-    line.assign(results.lineHead).append("  \r\n");
-    appendText(编辑框1输出, line);
+    appendText(编辑框1输出, results.line);
 }
 
 } // namespace
@@ -152,18 +166,33 @@ void drawOnce()
 {
     const auto& ticket = newTicketBoxes();
     addWrapping(drawCount, 1);
-    const Text period = "第" + intToText(drawCount) + "期";
+    // Kept from draw to draw, as the ticket's parts are: the draw's texts
+    // keep their storage.
+    struct Kept {
+        Text period;
+        Results results;
+    };
+    Kept& kept = threadScratch<Kept>();
+    Text& period = kept.period;
+    writeNumbered(period, "第", drawCount, "期");
 
-    // Kept from draw to draw, as the ticket's parts are: its texts keep
-    // their storage.
     Shown& shown = threadScratch<Shown>();
-    asOneStep([&] { showTicket(ticket, period, shown); });
-    drawnNumbers.swap(shown.row);
+    // A step from a worker reads and writes none of its globals, so the row
+    // is read into the worker's own texts and copied over. On the
+    // user-interface thread (a window-less program's worker runs there)
+    // nothing runs meanwhile: the row is read straight into place.
+    const bool onUiThread = platform::onUiThread();
+    auto& row = onUiThread ? drawnNumbers : shown.row;
+    asOneStep([&] { showTicket(ticket, period, row, shown); });
+    if (!onUiThread)
+        for (std::size_t i = 0; i < drawnNumbers.size(); ++i)
+            setText(drawnNumbers[i], shown.row[i]);
 
-    Results results;
+    Results& results = kept.results;
+    results.winCount = 0;
+    results.firstPrize = false;
     judgeTicked(shown, results);
-    results.lineHead = period;
-    results.lineHead.append(":").append(lastDrawText);
+    joinTexts(results.line, {period, ":", lastDrawText, Results::lineEnd});
     results.run = ownRun();
     // A first prize stops the run inside the step (showPrize): the worker
     // waits for it, so it sees the stop before it would draw again.

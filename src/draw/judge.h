@@ -4,7 +4,9 @@
 #include "table/controls.h"
 #include "text/text.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 // One row of the prize table.
 struct Prize {
@@ -35,6 +37,21 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const Text& red1, con
                                   const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
                                   const Text& groupBlue);
 
+// A draw's six reds as the judge reads them, worked out once for all the
+// groups it judges. The texts must outlive it.
+struct DrawnReds {
+    std::array<const Text*, 6> texts;
+    std::array<int, 6> numbers; // 1 to 33 for a red written as a ticket writes it, else 0
+    std::uint64_t mask;         // bit n: the number n is among them
+    std::size_t smallCount;     // how many are numbers
+    bool distinct;              // no number twice
+};
+DrawnReds readDrawnReds(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
+                        const Text& red6);
+// judgeHitsHoldingLock with the reds read once.
+const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const DrawnReds& reds, const Text& drawnBlue,
+                                  const Text& groupBlue);
+
 // judgeHits, then lastDrawText set to the draw's text.
 const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
                         const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
@@ -44,7 +61,7 @@ const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& r
 // the draw's text), the tallies, and for a first prize the stop of the
 // given run (0: the latest, as the stop button). Meant to run inside a step
 // on the user-interface thread, so it reads none of the worker's globals.
-void showPrize(const Prize& prize, const Text& lineHead, const Text& groupName, std::uint32_t run);
+void showPrize(const Prize& prize, std::string_view lineHead, const Text& groupName, std::uint32_t run);
 
 // One group judged and its win shown, in one step: judgeGroup, then
 // showPrize for the calling worker's run.

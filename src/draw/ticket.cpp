@@ -62,7 +62,10 @@ Text makeTicket()
     return ticket;
 }
 
-void makeTicketInto(Text& made)
+namespace {
+
+// A ticket's numbers: six reds in ascending order, then the blue.
+std::array<std::int32_t, 7> drawTicketNumbers()
 {
     LockScope lock(drawLock);
 
@@ -74,26 +77,56 @@ void makeTicketInto(Text& made)
 
     reseedRandom();
 
-    std::array<std::int32_t, 6> picks;
+    std::array<std::int32_t, 7> numbers;
     std::size_t size = pool.size();
-    for (auto& pick : picks) {
+    for (std::size_t i = 0; i < 6; ++i) {
         const auto position = static_cast<std::size_t>(randomInRange(1, static_cast<std::int32_t>(size)));
-        pick = pool[position - 1];
+        numbers[i] = pool[position - 1];
         // The members behind the one taken move up one place.
         std::copy(pool.begin() + static_cast<std::ptrdiff_t>(position), pool.begin() + static_cast<std::ptrdiff_t>(size),
                   pool.begin() + static_cast<std::ptrdiff_t>(position - 1));
         --size;
     }
-    std::sort(picks.begin(), picks.end());
+    // Six numbers: a plain insertion sort.
+    for (std::size_t i = 1; i < 6; ++i)
+        for (std::size_t j = i; j > 0 && numbers[j - 1] > numbers[j]; --j)
+            std::swap(numbers[j - 1], numbers[j]);
 
-    const std::int32_t blue = randomInRange(1, 16);
+    numbers[6] = randomInRange(1, 16);
+    return numbers;
+}
 
+} // namespace
+
+void makeTicketInto(Text& made)
+{
+    const auto numbers = drawTicketNumbers();
     char ticket[32];
     char* end = ticket;
-    for (const auto pick : picks) {
-        end = std::to_chars(end, ticket + sizeof ticket, pick).ptr;
-        *end++ = '+';
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            *end++ = '+';
+        end = std::to_chars(end, ticket + sizeof ticket, numbers[i]).ptr;
     }
-    end = std::to_chars(end, ticket + sizeof ticket, blue).ptr;
     made.assign(ticket, static_cast<std::size_t>(end - ticket));
+}
+
+void makeTicketPartsInto(std::vector<Text>& parts)
+{
+    const auto numbers = drawTicketNumbers();
+    parts.resize(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // One or two digits, written in place: most often the part had as
+        // many before.
+        const std::int32_t number = numbers[i];
+        Text& part = parts[i];
+        if (number < 10) {
+            part.resize(1);
+            part[0] = static_cast<char>('0' + number);
+        } else {
+            part.resize(2);
+            part[0] = static_cast<char>('0' + number / 10);
+            part[1] = static_cast<char>('0' + number % 10);
+        }
+    }
 }

@@ -5,12 +5,16 @@
 #include "text/text.h"
 
 #include <cstdint>
+#include <vector>
 
 // A new ticket, made while holding drawLock.
 Text makeTicket();
 // makeTicket into a text the caller keeps, reusing its storage: a draw makes
 // one ticket millions of times.
 void makeTicketInto(Text& ticket);
+// A new ticket as its seven parts, as splitText(makeTicket(), "+") gives
+// them, into a list the caller keeps.
+void makeTicketPartsInto(std::vector<Text>& parts);
 
 // Reseeds the calling thread's generator from the tick counter and
 // seedCounter.

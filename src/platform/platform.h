@@ -49,6 +49,8 @@ bool mainWindowOpen();
 
 Text controlText(ControlId id);
 void setControlText(ControlId id, const Text& text);
+// controlText into a text the caller keeps, its storage reused.
+void controlTextInto(ControlId id, Text& out);
 bool controlTicked(ControlId id);
 // Inserts at the very end, moves the caret there and scrolls it into view.
 void appendControlText(ControlId id, const Text& text);

@@ -1,8 +1,11 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 Text intToText(std::int32_t value)
@@ -116,6 +119,15 @@ std::int32_t textToInt(std::string_view text)
 
 std::int64_t textToWhole(std::string_view text)
 {
+    // Plain digits, as every tally is written, read straight: short enough
+    // that they cannot reach the limit.
+    if (!text.empty() && text.size() <= 18 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int64_t value = 0;
+        for (const char c : text)
+            value = value * 10 + (c - '0');
+        return value;
+    }
     FoldedBytes in(text);
     const bool negative = readSign(in);
     constexpr auto limit = std::numeric_limits<std::int64_t>::max();
@@ -189,6 +201,55 @@ void splitTextInto(std::vector<Text>& parts, std::string_view text, std::string_
     }
     put(text.substr(start));
     parts.resize(count);
+}
+
+void setText(Text& to, std::string_view from)
+{
+    // Compared as std::less_equal does: a total order over any pointers.
+    const std::less_equal<const char*> atOrBefore;
+    const bool within = atOrBefore(to.data(), from.data()) && atOrBefore(from.data(), to.data() + to.size());
+    if (to.size() < from.size() || from.size() > 16 || within) {
+        to.assign(from); // which copies a piece of itself soundly
+        return;
+    }
+    to.resize(from.size()); // shorter: cut, with no copy
+    // Two copies of a fixed size that together cover the text (they overlap
+    // when it is shorter than both): each is a move or two of the
+    // processor, where a copy of any length is a library call.
+    char* out = to.data();
+    const char* in = from.data();
+    const std::size_t n = from.size();
+    if (n >= 8) {
+        std::memmove(out, in, 8);
+        std::memmove(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memmove(out, in, 4);
+        std::memmove(out + n - 4, in + n - 4, 4);
+    } else if (n >= 2) {
+        std::memmove(out, in, 2);
+        std::memmove(out + n - 2, in + n - 2, 2);
+    } else if (n == 1) {
+        out[0] = in[0];
+    }
+}
+
+void joinTexts(Text& out, std::initializer_list<std::string_view> pieces)
+{
+    // Put together aside and copied in once: a draw joins its lines so.
+    char buffer[256];
+    std::size_t size = 0;
+    for (const auto piece : pieces)
+        size += piece.size();
+    if (size > sizeof buffer) {
+        out.clear();
+        for (const auto piece : pieces)
+            out.append(piece);
+        return;
+    }
+    char* end = buffer;
+    for (const auto piece : pieces)
+        end = std::copy(piece.begin(), piece.end(), end);
+    setText(out, std::string_view(buffer, size));
 }
 
 Text bytesToText(const Bytes& bytes)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,14 @@ Text dropLeft(std::string_view text, std::int32_t n);
 std::vector<Text> splitText(std::string_view text, std::string_view sep);
 // The same into an existing list, keeping its storage.
 void splitTextInto(std::vector<Text>& parts, std::string_view text, std::string_view sep);
+
+// to set to from. A short text of the same length is overwritten in place,
+// byte by byte: the draw's short texts mostly keep their length from draw
+// to draw, and so need no library copy.
+void setText(Text& to, std::string_view from);
+
+// out set to the pieces one after the other, its storage reused.
+void joinTexts(Text& out, std::initializer_list<std::string_view> pieces);
 
 // Bytes before the first zero byte, as a text.
 Text bytesToText(const Bytes& bytes);

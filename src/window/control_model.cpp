@@ -103,6 +103,14 @@ Text readText(ControlRef control)
     });
 }
 
+void readTextInto(ControlRef control, Text& text)
+{
+    onUi([&] {
+        requireLoaded(control, "指定窗口尚未载入");
+        platform::controlTextInto(control.id, text);
+    });
+}
+
 void writeText(ControlRef control, const Text& text)
 {
     onUi([&] {

@@ -31,6 +31,8 @@ TagMatch findByTag(std::int32_t n);
 ControlRef findEditBoxByTag(std::int32_t n);
 
 Text readText(ControlRef control);
+// readText into a text the caller keeps, its storage reused.
+void readTextInto(ControlRef control, Text& text);
 void writeText(ControlRef control, const Text& text);
 std::int32_t readTicked(ControlRef control);
 void appendText(ControlRef control, const Text& text);

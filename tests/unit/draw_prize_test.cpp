@@ -69,6 +69,16 @@ TEST(GroupRedKey, SixTextsBetweenSevenMiddleDots)
 TEST(DrawDisplayText, RedsTwoSpacesApartThenPlusAndBlue)
 {
     EXPECT_EQ(drawDisplayText("3", "7", "12", "19", "25", "33", "9"), "3  7  12  19  25  33 + 9");
+    // Texts of any length, as a hand-typed draw row may hold: empty, long,
+    // and together longer than any buffer the text is put together in.
+    EXPECT_EQ(drawDisplayText("", "7", "", "123", "05", "", ""), "  7    123  05   + ");
+    const Text longNumber(70, '8');
+    EXPECT_EQ(drawDisplayText("1", longNumber, "2", "3", "4", "5", "6"), "1  " + longNumber + "  2  3  4  5 + 6");
+    Text shown = "a longer text from before, long enough to be on the heap";
+    for (const char* blue : {"16", "1", ""}) {
+        writeDrawDisplayText(shown, "10", "2", "33", "4", "15", "6", blue);
+        EXPECT_EQ(shown, Text("10  2  33  4  15  6 + ") + blue);
+    }
 }
 
 // The judge keeps its search answers per key: a key rebuilt in place (a
@@ -88,6 +98,8 @@ TEST(JudgeHits, CountsTheDrawnRedsFoundInTheKeyAsItStandsNow)
         {{"05", " 7", "12", "x", "", "33"}, {"5", "7", "12", "05", " 7", "33"}, 4},  // texts, not numbers
         {{"9", "9", "9", "9", "9", "9"}, {"9", "10", "11", "12", "13", "14"}, 1},
         {{"3", "7", "12", "19", "25", "33"}, {"3", "7", "12", "19", "25", "34"}, 5},
+        {{"1", "2", "3", "4", "05", "6"}, {"1", "1", "05", "5", "33", "6"}, 4},  // a number drawn twice counts twice
+        {{"05", "2", "3", "4", "5x", "6"}, {"5", "2", "3", "4", "6", "33"}, 4}, // numbers only, a key with texts
     };
     Text key; // one key text, rebuilt in place case after case
     for (int round = 0; round < 2; ++round) {

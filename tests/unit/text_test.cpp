@@ -73,6 +73,50 @@ TEST(TextToWhole, ReadsPastThe32BitRange)
     EXPECT_EQ(textToWhole("99999999999999999999999"), std::numeric_limits<std::int64_t>::max());
 }
 
+// Plain digits take a short way; what is not only digits, or too long for
+// it, reads as before.
+TEST(TextToWhole, ReadsDigitsSignsAndSpacesAlike)
+{
+    EXPECT_EQ(textToWhole("0"), 0);
+    EXPECT_EQ(textToWhole("007"), 7);
+    EXPECT_EQ(textToWhole("999999999999999999"), 999999999999999999LL); // 18 digits
+    EXPECT_EQ(textToWhole("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(textToWhole("9223372036854775808"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(textToWhole("12a3"), 12);
+    EXPECT_EQ(textToWhole(" -12"), -12);
+    EXPECT_EQ(textToWhole(""), 0);
+}
+
+// Texts set over every length before and after: shorter, the same (short
+// and long), longer, empty.
+TEST(SetText, GivesTheTextWhateverWasThere)
+{
+    const std::vector<Text> values{"", "7", "33", "第123期", "共消费1234567890", "a text well past sixteen bytes",
+                                   "a text well past sixteen bytez"};
+    for (const auto& before : values) {
+        for (const auto& after : values) {
+            Text text = before;
+            setText(text, after);
+            EXPECT_EQ(text, after) << before;
+        }
+    }
+    Text text = "第123期";
+    setText(text, std::string_view(text).substr(2)); // a piece of itself
+    EXPECT_EQ(text, "123期");
+}
+
+TEST(JoinTexts, PutsThePiecesTogether)
+{
+    Text out = "left over from before, long enough to be on the heap";
+    joinTexts(out, {"第7期", ":", "1  2 + 3"});
+    EXPECT_EQ(out, "第7期:1  2 + 3");
+    joinTexts(out, {});
+    EXPECT_EQ(out, "");
+    const Text longPiece(300, 'x'); // past the buffer it is put together in
+    joinTexts(out, {"a", longPiece, "b"});
+    EXPECT_EQ(out, "a" + longPiece + "b");
+}
+
 TEST(FindText, GivesOneBasedBytePositions)
 {
     EXPECT_EQ(findText("·1·15·", "·15·"), 4);

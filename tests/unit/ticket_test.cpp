@@ -114,6 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
                     TicketCase{123456789, 4294967200u, "9+11+17+25+28+30+16", 185}, // seed and counter wrap
                     TicketCase{86400000, 500, "9+24+25+28+29+30+12", 844}));
 
+// The parts a draw writes into its row are the ticket's, split at "+", and
+// the counter moves on alike; the list they go into keeps parts of any
+// length from before (one and two digits, a longer stale one, too few).
+TEST_F(TicketTest, PartsAreTheSplitTicket)
+{
+    std::vector<Text> parts{"33", "7", "a stale part longer than any", ""};
+    for (const std::uint32_t start : {0u, 7u, 5000u, 0xFFFFFFFFu}) {
+        tick = start;
+        seedCounter = 0;
+        const Text ticket = makeTicket();
+        const std::uint32_t counterAfterTicket = seedCounter;
+        seedCounter = 0;
+        makeTicketPartsInto(parts);
+        EXPECT_EQ(parts, splitText(ticket, "+")) << start;
+        EXPECT_EQ(seedCounter, counterAfterTicket) << start;
+    }
+}
+
 TEST_F(TicketTest, ThreeTicketsInARowCarryTheCounter)
 {
     tick = 5000;

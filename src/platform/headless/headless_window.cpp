@@ -77,10 +77,18 @@ Text controlText(ControlId id)
     return known(id) ? control(id).text : Text();
 }
 
+void controlTextInto(ControlId id, Text& out)
+{
+    if (known(id))
+        setText(out, control(id).text);
+    else
+        out.clear();
+}
+
 void setControlText(ControlId id, const Text& text)
 {
     if (known(id))
-        control(id).text = text;
+        setText(control(id).text, text);
 }
 
 bool controlTicked(ControlId id)

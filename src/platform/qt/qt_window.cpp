@@ -270,6 +270,11 @@ Text controlText(ControlId id)
     return caption.isValid() ? caption.toByteArray().toStdString() : Text();
 }
 
+void controlTextInto(ControlId id, Text& out)
+{
+    out = controlText(id);
+}
+
 void setControlText(ControlId id, const Text& text)
 {
     QWidget* control = qt::widget(id);

@@ -399,6 +399,11 @@ Text controlText(ControlId id)
     return control ? fromWide(windowText(control)) : Text();
 }
 
+void controlTextInto(ControlId id, Text& out)
+{
+    out = controlText(id);
+}
+
 void setControlText(ControlId id, const Text& text)
 {
     HWND control = win32::controlWindow(id);
