@@ -7,8 +7,8 @@
 //   tavrelle_bench whatif REPS    the draws with their control work as one UI step
 //   tavrelle_bench step-parts N   where one draw's UI work goes, part by part
 // Each prints "RESULT <figure> <value> <context>" lines for bench/run.sh.
-#include "stats.h"
 #include "harness.h"
+#include "stats.h"
 
 #include "draw/draw_once.h"
 #include "draw/globals.h"
@@ -24,9 +24,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -514,8 +514,8 @@ void respond(int clicks)
         clicker.reset();
         auto* press = new QMouseEvent(QEvent::MouseButtonPress, centre, stop->mapToGlobal(centre), Qt::LeftButton,
                                       Qt::LeftButton, Qt::NoModifier);
-        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, centre, stop->mapToGlobal(centre),
-                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, centre, stop->mapToGlobal(centre), Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
         clicker.arm(stop, press, release, static_cast<int>(random() % 40));
         // The caption may also come back by another path (a handler that
         // defers its write): then the first look that sees it counts.
@@ -553,7 +553,8 @@ void memory()
            format("RSS +%.1f MiB for %.1f MiB of log text (%.2f after malloc_trim)",
                   static_cast<double>(after - before) / 1048576.0, static_cast<double>(bytes) / 1048576.0,
                   static_cast<double>(trimmed - before) / static_cast<double>(bytes)));
-    result("fill", fillMs * 1000.0 / 100000, "microseconds per log line appended on the UI thread, up to 100,000 lines");
+    result("fill", fillMs * 1000.0 / 100000,
+           "microseconds per log line appended on the UI thread, up to 100,000 lines");
 }
 
 } // namespace

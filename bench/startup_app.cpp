@@ -56,13 +56,12 @@ int main(int argc, char** argv)
         const Bytes file = platform::httpGetFile(updateFileAddress, updateRequest);
         mark(true, "update fetch (extra, alone)");
         (void)file;
-        const platform::WindowEvents events{
-            [] {
-                mark(true, "controls built");
-                onMainWindowCreated();
-                mark(true, "creation handler");
-            },
-            onControlClicked, markWindowClosing};
+        const platform::WindowEvents events{[] {
+                                                mark(true, "controls built");
+                                                onMainWindowCreated();
+                                                mark(true, "creation handler");
+                                            },
+                                            onControlClicked, markWindowClosing};
         platform::buildMainWindow(events);
         mark(true, "show");
     } else {

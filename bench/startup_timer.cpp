@@ -67,7 +67,8 @@ double timeChild(const std::string& command, double* toMain = nullptr)
         return -1;
     const auto mainAt = text.find("MAIN ");
     if (toMain)
-        *toMain = mainAt == std::string::npos ? -1 : static_cast<double>(std::atoll(text.c_str() + mainAt + 5) - start) / 1e6;
+        *toMain =
+            mainAt == std::string::npos ? -1 : static_cast<double>(std::atoll(text.c_str() + mainAt + 5) - start) / 1e6;
     return static_cast<double>(std::atoll(text.c_str() + at + 6) - start) / 1e6;
 }
 

@@ -4,9 +4,9 @@
 // screen's DPI, and shows it; no program logic (no update check, no fill,
 // no log view of its own). What the program's start-up costs beyond this is
 // the program's own.
-#include "wine_plain.h"
 #include "platform/win32/win32_text.h"
 #include "table/controls.h"
+#include "wine_plain.h"
 
 #include <array>
 #include <map>
@@ -67,8 +67,8 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
 void becomeDpiAware()
 {
     using SetContext = BOOL(WINAPI*)(HANDLE);
-    const auto set = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    const auto set = reinterpret_cast<SetContext>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
     if (!set || !set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))))
         SetProcessDPIAware();
 }
@@ -84,10 +84,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     ReleaseDC(nullptr, screen);
     const int width = px(MainWindowWidth);
     const int height = px(MainWindowHeight);
-    HWND window = CreateWindowExW(0, L"TavrelleAnchor", L"TavrelleAnchor",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                                  width, height, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"TavrelleAnchor", L"TavrelleAnchor",
+                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                        (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+                        width, height, nullptr, nullptr, instance, nullptr);
     // Containers first, as they stand later in the table than what they hold.
     std::array<HWND, ControlCount> controls{};
     controls[WindowSelf] = window;
@@ -98,12 +99,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
                 continue;
             const ClassAndStyle how = classAndStyle(entry);
             const std::wstring text = toWide(entry.text);
-            HWND control = CreateWindowExW(
-                0, how.className, text.c_str(),
-                WS_CHILD | WS_CLIPSIBLINGS | how.style | (entry.visible ? WS_VISIBLE : 0) | (entry.isTabStop() ? WS_TABSTOP : 0),
-                px(entry.left), px(entry.top), px(entry.width), px(entry.height),
-                controls[static_cast<std::size_t>(entry.container)], reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + i)),
-                instance, nullptr);
+            HWND control = CreateWindowExW(0, how.className, text.c_str(),
+                                           WS_CHILD | WS_CLIPSIBLINGS | how.style | (entry.visible ? WS_VISIBLE : 0) |
+                                               (entry.isTabStop() ? WS_TABSTOP : 0),
+                                           px(entry.left), px(entry.top), px(entry.width), px(entry.height),
+                                           controls[static_cast<std::size_t>(entry.container)],
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + i)), instance, nullptr);
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(entry.fontPixels)), FALSE);
             if (entry.kind == ControlKind::TickBox)
                 SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);

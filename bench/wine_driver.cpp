@@ -13,10 +13,10 @@
 //   wine_driver.exe close                   closes the window
 //
 // Prints "RESULT <figure> <value> <context>" lines; every wait is bounded.
-#include "probe.h"
-#include "stats.h"
 #include "platform/win32/win32_identity.h"
 #include "platform/win32/win32_text.h"
+#include "probe.h"
+#include "stats.h"
 #include "table/controls.h"
 #include "text/text.h"
 

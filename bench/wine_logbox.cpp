@@ -29,8 +29,8 @@ namespace {
 // The log box as the control table has it: 512 x 680 at 475,8 in a window
 // of 1000 x 730, SimSun of 16 pixels, Chinese character set.
 constexpr int BoxLeft = 475, BoxTop = 8, BoxWidth = 512, BoxHeight = 680;
-constexpr DWORD EditStyles = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                             ES_LEFT | ES_READONLY;
+constexpr DWORD EditStyles =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT | ES_READONLY;
 constexpr int Samples = 40;
 constexpr int WholeTextSamples = 6; // each sets the whole log: seconds apiece when it is long
 
@@ -58,8 +58,8 @@ const Candidate candidates[] = {
      "EDIT, WM_SETREDRAW off around the insert and scroll, then one InvalidateRect"},
     {"edit-nowrap", Kind::Edit, L"EDIT", nullptr, ES_AUTOHSCROLL, false, false, false, 1, Scroll::IfOutOfView,
      "EDIT with ES_AUTOHSCROLL (no word wrap)"},
-    {"edit-nowrap-noredraw", Kind::Edit, L"EDIT", nullptr, ES_AUTOHSCROLL, true, false, false, 1,
-     Scroll::IfOutOfView, "EDIT, no word wrap and redraw off around the insert"},
+    {"edit-nowrap-noredraw", Kind::Edit, L"EDIT", nullptr, ES_AUTOHSCROLL, true, false, false, 1, Scroll::IfOutOfView,
+     "EDIT, no word wrap and redraw off around the insert"},
     {"edit-ownbuffer", Kind::Edit, L"EDIT", nullptr, 0, false, false, true, 1, Scroll::IfOutOfView,
      "EDIT whose text buffer is handed over with EM_SETHANDLE, sized for the whole log up front"},
     {"edit-batch10", Kind::Edit, L"EDIT", nullptr, 0, false, false, false, 10, Scroll::IfOutOfView,
@@ -115,8 +115,8 @@ public:
         std::shuffle(pool.begin(), pool.end(), random);
         std::sort(pool.begin(), pool.begin() + 6);
         wchar_t head[96];
-        std::swprintf(head, 96, L"第%d期:%02d  %02d  %02d  %02d  %02d  %02d + %02d", ++number, pool[0], pool[1], pool[2],
-                      pool[3], pool[4], pool[5], static_cast<int>(random() % 16 + 1));
+        std::swprintf(head, 96, L"第%d期:%02d  %02d  %02d  %02d  %02d  %02d + %02d", ++number, pool[0], pool[1],
+                      pool[2], pool[3], pool[4], pool[5], static_cast<int>(random() % 16 + 1));
         std::wstring line = std::wstring(head) + L"  \r\n";
         if (number % 16 == 0)
             line += std::wstring(head) + L"  第1组,六等桨0+1\r\n";
@@ -161,8 +161,8 @@ class Box {
 public:
     Box(const Candidate& how, HWND parent, HFONT font) : how(how)
     {
-        box = CreateWindowExW(0, how.className, L"", EditStyles | how.extraStyle, BoxLeft, BoxTop, BoxWidth,
-                              BoxHeight, parent, reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
+        box = CreateWindowExW(0, how.className, L"", EditStyles | how.extraStyle, BoxLeft, BoxTop, BoxWidth, BoxHeight,
+                              parent, reinterpret_cast<HMENU>(1), GetModuleHandleW(nullptr), nullptr);
         if (box == nullptr)
             return;
         if (how.kind == Kind::Rich) {
@@ -239,8 +239,12 @@ private:
             if (!lastLineInView(box))
                 send(box, EM_SCROLLCARET);
             break;
-        case Scroll::Caret: send(box, EM_SCROLLCARET); break;
-        case Scroll::Bottom: send(box, WM_VSCROLL, SB_BOTTOM); break;
+        case Scroll::Caret:
+            send(box, EM_SCROLLCARET);
+            break;
+        case Scroll::Bottom:
+            send(box, WM_VSCROLL, SB_BOTTOM);
+            break;
         }
     }
 
@@ -381,10 +385,12 @@ int main(int argc, char** argv)
     pump();
     const SIZE_T after = residentBytes();
 
-    std::printf("RESULT\t%s\t%.2f\t%.2f\t%.2f\t%s; %d lines, %zu bytes in code page 936, %s in %.0f ms; "
-                "resident +%zu KiB\n",
-                how->name, emptyMs, longMs, bytes ? static_cast<double>(after - before) / static_cast<double>(bytes) : 0.0,
-                how->what, lineCount, bytes, byAppends ? "appended 1000 at a time" : "set at once", fillMs, (after - before) / 1024);
+    std::printf(
+        "RESULT\t%s\t%.2f\t%.2f\t%.2f\t%s; %d lines, %zu bytes in code page 936, %s in %.0f ms; "
+        "resident +%zu KiB\n",
+        how->name, emptyMs, longMs, bytes ? static_cast<double>(after - before) / static_cast<double>(bytes) : 0.0,
+        how->what, lineCount, bytes, byAppends ? "appended 1000 at a time" : "set at once", fillMs,
+        (after - before) / 1024);
     std::fflush(stdout);
     DestroyWindow(window);
     return 0;

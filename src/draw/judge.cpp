@@ -63,8 +63,8 @@ bool isFirstPrize(const Prize& prize)
     return &prize == &prizeTable.front();
 }
 
-Text drawDisplayText(const Text& red1, const Text& red2, const Text& red3, const Text& red4,
-                     const Text& red5, const Text& red6, const Text& blue)
+Text drawDisplayText(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
+                     const Text& red6, const Text& blue)
 {
     Text shown;
     writeDrawDisplayText(shown, red1, red2, red3, red4, red5, red6, blue);
@@ -180,8 +180,8 @@ private:
         const Text* where = nullptr;
         Text key;
         std::array<std::int8_t, 34> found{}; // -1: not searched yet
-        bool complete = false; // every number searched, and mask made
-        std::uint64_t mask = 0; // bit n: the number n occurs
+        bool complete = false;               // every number searched, and mask made
+        std::uint64_t mask = 0;              // bit n: the number n occurs
     };
 
     bool search(const Text& key, const Text& red)
@@ -263,17 +263,15 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const DrawnReds& reds
     return prize;
 }
 
-const Prize* judgeHits(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
-                       const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
-                       const Text& groupBlue)
+const Prize* judgeHits(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
+                       const Text& red5, const Text& red6, const Text& drawnBlue, const Text& groupBlue)
 {
     LockScope lock(drawLock);
     return judgeHitsHoldingLock(groupRedKey, red1, red2, red3, red4, red5, red6, drawnBlue, groupBlue);
 }
 
-const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
-                        const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
-                        const Text& groupBlue)
+const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
+                        const Text& red5, const Text& red6, const Text& drawnBlue, const Text& groupBlue)
 {
     const Prize* prize = judgeHits(groupRedKey, red1, red2, red3, red4, red5, red6, drawnBlue, groupBlue);
     writeDrawDisplayText(lastDrawText, red1, red2, red3, red4, red5, red6, drawnBlue);
@@ -295,9 +293,9 @@ void showPrize(const Prize& prize, std::string_view lineHead, const Text& groupN
         stopRun(run);
 }
 
-void judgeTicket(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
-                 const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
-                 const Text& groupBlue, const Text& groupName)
+void judgeTicket(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
+                 const Text& red5, const Text& red6, const Text& drawnBlue, const Text& groupBlue,
+                 const Text& groupName)
 {
     const Prize* prize = judgeGroup(groupRedKey, red1, red2, red3, red4, red5, red6, drawnBlue, groupBlue);
     if (prize == nullptr)

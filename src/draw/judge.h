@@ -27,9 +27,8 @@ bool isFirstPrize(const Prize& prize);
 // nullptr. Touches no control and no text of the draw: the worker does this
 // between the steps that show the draw, and writes the draw's text once.
 // redHits and blueHit are back at 0 when it returns.
-const Prize* judgeHits(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
-                       const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
-                       const Text& groupBlue);
+const Prize* judgeHits(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
+                       const Text& red5, const Text& red6, const Text& drawnBlue, const Text& groupBlue);
 
 // judgeHits for a caller that holds drawLock already: a draw counts all its
 // groups under one hold.
@@ -53,9 +52,8 @@ const Prize* judgeHitsHoldingLock(const Text& groupRedKey, const DrawnReds& reds
                                   const Text& groupBlue);
 
 // judgeHits, then lastDrawText set to the draw's text.
-const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
-                        const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
-                        const Text& groupBlue);
+const Prize* judgeGroup(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
+                        const Text& red5, const Text& red6, const Text& drawnBlue, const Text& groupBlue);
 
 // What the window shows of a win: the prize line (lineHead is "第N期:" and
 // the draw's text), the tallies, and for a first prize the stop of the
@@ -65,13 +63,13 @@ void showPrize(const Prize& prize, std::string_view lineHead, const Text& groupN
 
 // One group judged and its win shown, in one step: judgeGroup, then
 // showPrize for the calling worker's run.
-void judgeTicket(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3,
-                 const Text& red4, const Text& red5, const Text& red6, const Text& drawnBlue,
-                 const Text& groupBlue, const Text& groupName);
+void judgeTicket(const Text& groupRedKey, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
+                 const Text& red5, const Text& red6, const Text& drawnBlue, const Text& groupBlue,
+                 const Text& groupName);
 
 // The display text of a draw: "r1  r2  r3  r4  r5  r6 + b".
-Text drawDisplayText(const Text& red1, const Text& red2, const Text& red3, const Text& red4,
-                     const Text& red5, const Text& red6, const Text& blue);
+Text drawDisplayText(const Text& red1, const Text& red2, const Text& red3, const Text& red4, const Text& red5,
+                     const Text& red6, const Text& blue);
 // The same into an existing text, keeping its storage.
 void writeDrawDisplayText(Text& shown, const Text& red1, const Text& red2, const Text& red3, const Text& red4,
                           const Text& red5, const Text& red6, const Text& blue);

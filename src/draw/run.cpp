@@ -43,8 +43,7 @@ void releaseRun(std::uint32_t run)
 
 std::atomic<void (*)()> pauseProbe{nullptr};
 
-Text groupRedKey(const Text& t1, const Text& t2, const Text& t3, const Text& t4, const Text& t5,
-                 const Text& t6)
+Text groupRedKey(const Text& t1, const Text& t2, const Text& t3, const Text& t4, const Text& t5, const Text& t6)
 {
     return "·" + t1 + "·" + t2 + "·" + t3 + "·" + t4 + "·" + t5 + "·" + t6 + "·";
 }
@@ -62,7 +61,8 @@ void runDraws()
         for (std::int32_t p = 1; p <= 6; ++p)
             reds[p - 1] = readText(groupNumberBox(k, p));
         // Built aside and swapped in whole: a judgement never sees half a key.
-        groupRedKeys[static_cast<std::size_t>(k - 1)] = groupRedKey(reds[0], reds[1], reds[2], reds[3], reds[4], reds[5]);
+        groupRedKeys[static_cast<std::size_t>(k - 1)] =
+            groupRedKey(reds[0], reds[1], reds[2], reds[3], reds[4], reds[5]);
     }
 
     const std::uint32_t run = claimRun();

@@ -83,7 +83,8 @@ std::array<std::int32_t, 7> drawTicketNumbers()
         const auto position = static_cast<std::size_t>(randomInRange(1, static_cast<std::int32_t>(size)));
         numbers[i] = pool[position - 1];
         // The members behind the one taken move up one place.
-        std::copy(pool.begin() + static_cast<std::ptrdiff_t>(position), pool.begin() + static_cast<std::ptrdiff_t>(size),
+        std::copy(pool.begin() + static_cast<std::ptrdiff_t>(position),
+                  pool.begin() + static_cast<std::ptrdiff_t>(size),
                   pool.begin() + static_cast<std::ptrdiff_t>(position - 1));
         --size;
     }

@@ -32,9 +32,9 @@ namespace platform {
 // --- The window and its controls: qt_window.cpp, win32_window.cpp ----------
 
 struct WindowEvents {
-    void (*created)();              // all controls exist, window not yet shown
-    void (*clicked)(ControlId);     // a push button or tick box was clicked
-    void (*closing)();              // the window is about to be destroyed
+    void (*created)();          // all controls exist, window not yet shown
+    void (*clicked)(ControlId); // a push button or tick box was clicked
+    void (*closing)();          // the window is about to be destroyed
 };
 
 // Builds the main window hidden from the control table, fires

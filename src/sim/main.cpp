@@ -213,8 +213,8 @@ int main(int argc, char** argv)
         status = 1;
     }
     const sim::Expected expected = sim::expectedOver(odds, outcome.tallies.draws);
-    const std::string report = options.json ? sim::tallyJson(outcome.tallies, expected)
-                                            : sim::tallyTable(outcome.tallies, expected);
+    const std::string report =
+        options.json ? sim::tallyJson(outcome.tallies, expected) : sim::tallyTable(outcome.tallies, expected);
     if (!console::writeOut(report))
         status = 1;
     if (outcome.interrupted) {

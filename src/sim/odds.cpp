@@ -47,8 +47,8 @@ std::vector<JudgedGroup> tickedGroups()
         std::array<Text, 6> reds;
         for (std::int32_t p = 1; p <= 6; ++p)
             reds[static_cast<std::size_t>(p - 1)] = readText(groupNumberBox(k, p));
-        groups.push_back({groupRedKey(reds[0], reds[1], reds[2], reds[3], reds[4], reds[5]),
-                          readText(groupNumberBox(k, 7))});
+        groups.push_back(
+            {groupRedKey(reds[0], reds[1], reds[2], reds[3], reds[4], reds[5]), readText(groupNumberBox(k, 7))});
     }
     return groups;
 }

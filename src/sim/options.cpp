@@ -66,11 +66,10 @@ Parsed parseArguments(const std::vector<std::string>& arguments)
             name.resize(eq);
             inlineValue = true;
         }
-        const bool takesValue = name == "--ticket" || name == "--random" || name == "--draws" ||
-                                name == "--tick" || name == "--log" || name == "--chart" ||
-                                name == "--trials" || name == "--jobs";
-        const bool flag = name == "--until-first-prize" || name == "--utf8" || name == "--json" ||
-                          name == "--help" || name == "-h";
+        const bool takesValue = name == "--ticket" || name == "--random" || name == "--draws" || name == "--tick" ||
+                                name == "--log" || name == "--chart" || name == "--trials" || name == "--jobs";
+        const bool flag =
+            name == "--until-first-prize" || name == "--utf8" || name == "--json" || name == "--help" || name == "-h";
         if (!takesValue && !flag)
             return fail("unknown argument: " + arguments[i]);
         if (flag && inlineValue)

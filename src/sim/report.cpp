@@ -122,8 +122,8 @@ std::string tallyTable(const Tallies& t, const Expected& e)
         const std::string off = spread > 0 ? format("%+.2f sd", (static_cast<double>(wins) - mean) / spread) : "-";
         // A level's name is two characters, four columns on a terminal.
         table += headless::toUtf8(levelNames[i]) + padLeft(std::to_string(wins), 10) +
-                 padLeft(format("%.1f", mean), 14) + padLeft(off, 12) + padLeft(perWin, 16) +
-                 padLeft(exactPerWin, 16) + "\n";
+                 padLeft(format("%.1f", mean), 14) + padLeft(off, 12) + padLeft(perWin, 16) + padLeft(exactPerWin, 16) +
+                 "\n";
     }
     table += "\nmoney won: " + std::to_string(t.won) + ", expected " + format("%.1f", e.won);
     table += "\nmoney back per 100 spent: ";
@@ -135,8 +135,9 @@ std::string tallyTable(const Tallies& t, const Expected& e)
         table += "-";
     }
     if (t.neverFirstPrize)
-        table += "\nno first prize, and none will come: with the tick counter fixed the draws repeat every "
-                 "16,777,216";
+        table +=
+            "\nno first prize, and none will come: with the tick counter fixed the draws repeat every "
+            "16,777,216";
     return table + "\n";
 }
 
@@ -171,9 +172,10 @@ Scales scalesFor(double xTop, double yTop)
 // The white page, the title, the grid with its numbers and both axes.
 std::string chartFrame(const std::string& title, const Scales& s, const std::string& xName, const std::string& yName)
 {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"400\" "
-                      "viewBox=\"0 0 720 400\" font-family=\"sans-serif\" font-size=\"12\">\n"
-                      "<rect width=\"720\" height=\"400\" fill=\"white\"/>\n";
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"400\" "
+        "viewBox=\"0 0 720 400\" font-family=\"sans-serif\" font-size=\"12\">\n"
+        "<rect width=\"720\" height=\"400\" fill=\"white\"/>\n";
     svg += "<text x=\"" + at(chartLeft) + "\" y=\"24\" font-size=\"15\">" + title + "</text>\n";
     for (double v = 0; v <= s.yMax + s.yStep / 2; v += s.yStep) { // grid and vertical axis
         svg += "<line x1=\"" + at(chartLeft) + "\" y1=\"" + at(s.y(v)) + "\" x2=\"" + at(chartLeft + plotWidth) +
@@ -184,8 +186,8 @@ std::string chartFrame(const std::string& title, const Scales& s, const std::str
     for (double v = 0; v <= s.xMax + s.xStep / 2; v += s.xStep) { // horizontal axis
         svg += "<line x1=\"" + at(s.x(v)) + "\" y1=\"" + at(chartTop + plotHeight) + "\" x2=\"" + at(s.x(v)) +
                "\" y2=\"" + at(chartTop + plotHeight + 5) + "\" stroke=\"black\"/>\n";
-        svg += "<text x=\"" + at(s.x(v)) + "\" y=\"" + at(chartTop + plotHeight + 19) +
-               "\" text-anchor=\"middle\">" + shortNumber(v) + "</text>\n";
+        svg += "<text x=\"" + at(s.x(v)) + "\" y=\"" + at(chartTop + plotHeight + 19) + "\" text-anchor=\"middle\">" +
+               shortNumber(v) + "</text>\n";
     }
     svg += "<polyline points=\"" + at(chartLeft) + "," + at(chartTop) + " " + at(chartLeft) + "," +
            at(chartTop + plotHeight) + " " + at(chartLeft + plotWidth) + "," + at(chartTop + plotHeight) +
@@ -200,9 +202,9 @@ std::string chartFrame(const std::string& title, const Scales& s, const std::str
 // One entry of the legend, its line from x at the given height.
 std::string legendEntry(double x, double legendY, const std::string& colour, const std::string& name)
 {
-    return "<line x1=\"" + at(x) + "\" y1=\"" + at(legendY) + "\" x2=\"" + at(x + 24) + "\" y2=\"" +
-           at(legendY) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n" + "<text x=\"" + at(x + 30) +
-           "\" y=\"" + at(legendY + 4) + "\">" + name + "</text>\n";
+    return "<line x1=\"" + at(x) + "\" y1=\"" + at(legendY) + "\" x2=\"" + at(x + 24) + "\" y2=\"" + at(legendY) +
+           "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n" + "<text x=\"" + at(x + 30) + "\" y=\"" +
+           at(legendY + 4) + "\">" + name + "</text>\n";
 }
 
 } // namespace
@@ -217,9 +219,9 @@ std::string spendingChart(const std::vector<Sample>& samples)
     const Scales scales = scalesFor(lastDraw, topMoney);
     auto x = [&](double draws) { return scales.x(draws); };
     auto y = [&](double money) { return scales.y(money); };
-    std::string svg = chartFrame("Money spent and won over " + grouped(samples.empty() ? 0 : samples.back().draws) +
-                                     " draws",
-                                 scales, "draws", "money");
+    std::string svg =
+        chartFrame("Money spent and won over " + grouped(samples.empty() ? 0 : samples.back().draws) + " draws", scales,
+                   "draws", "money");
     struct Line {
         const char* name;
         const char* colour;
@@ -283,8 +285,8 @@ std::string histogramChart(const Histogram& h)
     svg += "<rect x=\"" + at(legendX - 6) + "\" y=\"" + at(legendY - 12) + "\" width=\"180\" height=\"" +
            (h.expected.empty() ? "24" : "42") + "\" fill=\"white\" fill-opacity=\"0.85\"/>\n";
     svg += "<rect x=\"" + at(legendX) + "\" y=\"" + at(legendY - 5) +
-           "\" width=\"24\" height=\"10\" fill=\"#0088FF\" fill-opacity=\"0.6\"/>\n<text x=\"" +
-           at(legendX + 30) + "\" y=\"" + at(legendY + 4) + "\">runs (" + grouped(runs) + ")</text>\n";
+           "\" width=\"24\" height=\"10\" fill=\"#0088FF\" fill-opacity=\"0.6\"/>\n<text x=\"" + at(legendX + 30) +
+           "\" y=\"" + at(legendY + 4) + "\">runs (" + grouped(runs) + ")</text>\n";
     if (!h.expected.empty()) {
         svg += "<polyline fill=\"none\" stroke=\"#FF0000\" stroke-width=\"2\" points=\"";
         for (std::size_t i = 0; i < h.expected.size(); ++i) {

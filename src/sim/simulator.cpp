@@ -135,7 +135,8 @@ void openWindow(const Options& options)
     }
     for (int k = 1; k <= typed; ++k)
         for (int p = 1; p <= 7; ++p)
-            headless::type(groupNumberBox(k, p).id, options.tickets[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(p - 1)]);
+            headless::type(groupNumberBox(k, p).id,
+                           options.tickets[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(p - 1)]);
 }
 
 Outcome run(const Options& options, const Watch& watch)

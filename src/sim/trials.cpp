@@ -145,10 +145,10 @@ std::string number(double value)
 
 std::string spreadJson(const Spread& s, double exactMean)
 {
-    return "{\"min\": " + number(s.minimum) + ", \"q1\": " + number(s.lowerQuartile) + ", \"median\": " +
-           number(s.median) + ", \"q3\": " + number(s.upperQuartile) + ", \"p90\": " + number(s.percentile90) +
-           ", \"max\": " + number(s.maximum) + ", \"mean\": " + number(s.mean) + ", \"exact_mean\": " +
-           number(exactMean) + "}";
+    return "{\"min\": " + number(s.minimum) + ", \"q1\": " + number(s.lowerQuartile) +
+           ", \"median\": " + number(s.median) + ", \"q3\": " + number(s.upperQuartile) +
+           ", \"p90\": " + number(s.percentile90) + ", \"max\": " + number(s.maximum) +
+           ", \"mean\": " + number(s.mean) + ", \"exact_mean\": " + number(exactMean) + "}";
 }
 
 Tallies talliesTogether(const std::vector<Trial>& trials, Expected& expected)
@@ -191,13 +191,12 @@ std::string trialsJson(const std::vector<Trial>& trials, bool untilFirstPrize)
     std::string json = "{\"trials\": [";
     for (std::size_t i = 0; i < trials.size(); ++i)
         json += (i ? ", {\"run\": " : "{\"run\": ") + std::to_string(trials[i].run) + ", " +
-                talliesJsonFields(trials[i].tallies) + ", \"expected\": " +
-                expectedJson(trials[i].expected) + "}";
+                talliesJsonFields(trials[i].tallies) + ", \"expected\": " + expectedJson(trials[i].expected) + "}";
     const Columns c = columnsOf(trials);
     Expected expected;
     talliesTogether(trials, expected);
-    return json + "], \"draws\": " + spreadJson(c.draws, c.exactDraws) + ", \"spent\": " +
-           spreadJson(c.spent, c.exactSpent) + ", \"expected\": " + expectedJson(expected) + "}\n";
+    return json + "], \"draws\": " + spreadJson(c.draws, c.exactDraws) +
+           ", \"spent\": " + spreadJson(c.spent, c.exactSpent) + ", \"expected\": " + expectedJson(expected) + "}\n";
 }
 
 std::string trialsTable(const std::vector<Trial>& trials, bool untilFirstPrize, std::uint64_t asked)
@@ -208,19 +207,21 @@ std::string trialsTable(const std::vector<Trial>& trials, bool untilFirstPrize, 
     table += untilFirstPrize ? ", each until a first prize\n\n" : "\n\n";
     const Columns c = columnsOf(trials);
     table += padLeft("", 16) + padLeft("draws", 16) + padLeft("money spent", 16) + "\n";
-    const std::pair<const char*, double Spread::*> rows[] = {
-        {"minimum", &Spread::minimum},           {"lower quartile", &Spread::lowerQuartile},
-        {"median", &Spread::median},             {"upper quartile", &Spread::upperQuartile},
-        {"90th percentile", &Spread::percentile90}, {"maximum", &Spread::maximum},
-        {"mean", &Spread::mean}};
+    const std::pair<const char*, double Spread::*> rows[] = {{"minimum", &Spread::minimum},
+                                                             {"lower quartile", &Spread::lowerQuartile},
+                                                             {"median", &Spread::median},
+                                                             {"upper quartile", &Spread::upperQuartile},
+                                                             {"90th percentile", &Spread::percentile90},
+                                                             {"maximum", &Spread::maximum},
+                                                             {"mean", &Spread::mean}};
     for (const auto& [name, field] : rows) {
         std::string label = name;
         table += label + std::string(16 - label.size(), ' ') + padLeft(cell(c.draws.*field), 16) +
                  padLeft(cell(c.spent.*field), 16) + "\n";
     }
     table += "exact mean      " + padLeft(cell(c.exactDraws), 16) + padLeft(cell(c.exactSpent), 16) + "\n";
-    const auto never = std::count_if(trials.begin(), trials.end(),
-                                     [](const Trial& t) { return t.tallies.neverFirstPrize; });
+    const auto never =
+        std::count_if(trials.begin(), trials.end(), [](const Trial& t) { return t.tallies.neverFirstPrize; });
     if (never > 0)
         table += "\n" + std::to_string(never) +
                  " runs never draw a first prize: with the tick counter fixed the draws repeat every 16,777,216\n";

@@ -15,8 +15,8 @@ namespace sim {
 struct Trial {
     std::uint64_t run = 0; // k, 1 to N
     Tallies tallies;
-    Expected expected;       // for the draws made
-    double meanDraws = 0;    // exact mean draws of a run of these groups
+    Expected expected;    // for the draws made
+    double meanDraws = 0; // exact mean draws of a run of these groups
     double firstPrizeChance = 0;
     int groups = 0; // ticked
 };

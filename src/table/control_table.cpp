@@ -26,12 +26,12 @@ constexpr const char* PrizeRules =
 // Shorthands for the rows that repeat a look.
 constexpr ControlSpec tickBox(ControlId id, const char* name, int top)
 {
-    return {id, name, K::TickBox, 分组框1, 415, top, 35, 35, "", " ", 20, Black, Align::Left,
-            false, false, false, true, true};
+    return {id,  name, K::TickBox, 分组框1,     415,   top,   35,    35,   "",
+            " ", 20,   Black,      Align::Left, false, false, false, true, true};
 }
 
-constexpr ControlSpec numberBox(ControlId id, const char* name, ControlId box, int left, int top,
-                                const char* tag, bool blue, bool readOnly)
+constexpr ControlSpec numberBox(ControlId id, const char* name, ControlId box, int left, int top, const char* tag,
+                                bool blue, bool readOnly)
 {
     return {id, name, K::EditBox, box, left, top, 50, 35, tag, "", 35, blue ? Blue : Red, Ctr, readOnly};
 }

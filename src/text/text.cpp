@@ -65,9 +65,9 @@ public:
     void next()
     {
         const auto lead = byteAt(pos_);
-        const bool wide = pos_ + 1 < text_.size() &&
-                          ((lead == 0xA3 && byteAt(pos_ + 1) >= 0xA1 && byteAt(pos_ + 1) <= 0xFE) ||
-                           (lead == 0xA1 && byteAt(pos_ + 1) == 0xA1));
+        const bool wide =
+            pos_ + 1 < text_.size() && ((lead == 0xA3 && byteAt(pos_ + 1) >= 0xA1 && byteAt(pos_ + 1) <= 0xFE) ||
+                                        (lead == 0xA1 && byteAt(pos_ + 1) == 0xA1));
         pos_ += wide ? 2 : 1;
     }
 

@@ -35,7 +35,9 @@ void markStartupPhase(const char* phase, int detail)
         FILETIME created{}, exited{}, kernel{}, user{}, wall{};
         GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
         GetSystemTimePreciseAsFileTime(&wall);
-        const auto ticks = [](FILETIME t) { return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        const auto ticks = [](FILETIME t) {
+            return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+        };
         std::fprintf(stderr, "PHASE %.2f main process-created-to-main %.2f\n", 0.0,
                      static_cast<double>(ticks(wall) - ticks(created)) / 1e4);
 #endif

@@ -11,7 +11,9 @@
 void markStartupPhase(const char* phase, int detail = -1);
 bool startupPhasesSerial();
 #else
-inline void markStartupPhase(const char*, int = -1) {}
+inline void markStartupPhase(const char*, int = -1)
+{
+}
 inline bool startupPhasesSerial()
 {
     return false;

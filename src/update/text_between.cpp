@@ -52,8 +52,7 @@ std::size_t findCharacterwise(const Text& source, const Text& sought, std::size_
 
 } // namespace
 
-Text textBetween(const Text& source, const Text& left, const Text& right, std::int32_t start,
-                 bool ignoreCase)
+Text textBetween(const Text& source, const Text& left, const Text& right, std::int32_t start, bool ignoreCase)
 {
     const Text quote = "\"";
     const Text leftMarker = replaceAll(left, "#引号", quote);
@@ -74,4 +73,3 @@ Text versionInUpdateFile(const Text& page)
 {
     return textBetween(page, "最新版本【", "】", 0, false);
 }
-

@@ -24,8 +24,7 @@ void onDownloadClicked();
 // or the empty text. "#引号" in a marker stands for a double quote. Matches
 // are tried only where a character begins (a byte of 0x80 or above opens a
 // two-byte character); ignoreCase folds the ASCII letters only.
-Text textBetween(const Text& source, const Text& left, const Text& right, std::int32_t start,
-                 bool ignoreCase);
+Text textBetween(const Text& source, const Text& left, const Text& right, std::int32_t start, bool ignoreCase);
 
 // The version an update file's text names: what stands between "最新版本【"
 // and the next "】", or the empty text.

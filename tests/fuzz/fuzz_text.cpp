@@ -78,8 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         const auto n = static_cast<std::int32_t>(static_cast<std::int8_t>(data[0]));
         const Text dropped = dropLeft(haystack, n);
-        const std::size_t expected = n <= 0 ? haystack.size() : (static_cast<std::size_t>(n) >= haystack.size() ? 0 : haystack.size() - static_cast<std::size_t>(n));
-        if (dropped.size() != expected || haystack.compare(haystack.size() - dropped.size(), dropped.size(), dropped) != 0)
+        const std::size_t expected =
+            n <= 0
+                ? haystack.size()
+                : (static_cast<std::size_t>(n) >= haystack.size() ? 0 : haystack.size() - static_cast<std::size_t>(n));
+        if (dropped.size() != expected ||
+            haystack.compare(haystack.size() - dropped.size(), dropped.size(), dropped) != 0)
             std::abort();
     }
 

@@ -53,8 +53,8 @@ long referenceFind(const std::string& source, const std::string& sought, std::si
     return -1;
 }
 
-std::string referenceBetween(const std::string& source, const std::string& left, const std::string& right,
-                             int start, bool ignoreCase)
+std::string referenceBetween(const std::string& source, const std::string& left, const std::string& right, int start,
+                             bool ignoreCase)
 {
     const std::string l = withQuotes(left);
     const std::string r = withQuotes(right);

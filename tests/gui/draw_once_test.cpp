@@ -12,9 +12,9 @@ using namespace drawtest;
 
 namespace {
 
-const std::vector<ControlId> watched{编辑框1中奖1, 编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4,
-                                     编辑框1中奖5, 编辑框1中奖6, 编辑框1中奖7, 透明标签1期数,
-                                     透明标签1消费金额, 编辑框1输出, 按钮1开奖};
+const std::vector<ControlId> watched{编辑框1中奖1,      编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4,
+                                     编辑框1中奖5,      编辑框1中奖6, 编辑框1中奖7, 透明标签1期数,
+                                     透明标签1消费金额, 编辑框1输出,  按钮1开奖};
 
 QByteArray joined(const std::vector<std::string>& entries)
 {
@@ -36,10 +36,7 @@ private slots:
         QVERIFY(harness::waitForIdle());
     }
 
-    void init()
-    {
-        clearLogAndTallies();
-    }
+    void init() { clearLogAndTallies(); }
 
     void cleanup()
     {
@@ -57,8 +54,7 @@ private slots:
     // is 3+7+12+20+25+31+9.
     void drawWithGroupsOneAndThreeTicked()
     {
-        QCOMPARE(QByteArray::fromStdString(referenceTicket(seedOf3_7_12_20_25_31_9)),
-                 QByteArray("3+7+12+20+25+31+9"));
+        QCOMPARE(QByteArray::fromStdString(referenceTicket(seedOf3_7_12_20_25_31_9)), QByteArray("3+7+12+20+25+31+9"));
         fixTickets(seedOf3_7_12_20_25_31_9);
         for (int k = 1; k <= 5; ++k)
             setTicked(k, k == 1 || k == 3);

@@ -157,7 +157,8 @@ private slots:
             QCOMPARE(totalSpent - spent, 1000);
         }
         QCOMPARE(periodsText(drawPeriods()), periodsText(range(before + 1, drawCount)));
-        qInfo("100-draw run, five groups ticked: %lld ms from the click to the caption back", static_cast<long long>(elapsed));
+        qInfo("100-draw run, five groups ticked: %lld ms from the click to the caption back",
+              static_cast<long long>(elapsed));
     }
 
     // A draw's results are handed over without waiting, yet whoever sees
@@ -240,7 +241,7 @@ private slots:
         typeGroup(2, numbers); // 6+1
         auto secondPrize = numbers;
         secondPrize[6] = numbers[6] == "1" ? "2" : "1";
-        typeGroup(4, secondPrize);                                    // 6+0
+        typeGroup(4, secondPrize);                                      // 6+0
         typeGroup(5, {"40", "41", "42", "43", "44", "45", numbers[6]}); // 0+1
         // group 3 stays empty: judged, charged, no prize
         harness::typeInto(编辑框1开奖, "20");

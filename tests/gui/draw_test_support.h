@@ -202,8 +202,8 @@ inline std::int64_t shownSpending()
 // Empties the log and the tallies' labels; only while no run draws.
 inline void clearLogAndTallies()
 {
-    for (ControlId id : {编辑框1输出, 透明标签1中奖金额, 标签1一等, 标签1二等, 标签1三等, 标签1四等,
-                         标签1五等, 标签1六等})
+    for (ControlId id :
+         {编辑框1输出, 透明标签1中奖金额, 标签1一等, 标签1二等, 标签1三等, 标签1四等, 标签1五等, 标签1六等})
         writeText(id, "");
 }
 

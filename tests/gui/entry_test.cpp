@@ -86,10 +86,7 @@ class EntryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        harness::openMainWindow();
-    }
+    void initTestCase() { harness::openMainWindow(); }
 
     void cleanup()
     {
@@ -105,8 +102,8 @@ private slots:
             QCOMPARE(readTicked(groupTickBox(k)), 1);
             QVERIFY2(holdsATicket(groupTexts(k)), joined(groupTexts(k)).c_str());
         }
-        for (const ControlId box : {编辑框1中奖1, 编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4, 编辑框1中奖5, 编辑框1中奖6,
-                                    编辑框1中奖7})
+        for (const ControlId box :
+             {编辑框1中奖1, 编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4, 编辑框1中奖5, 编辑框1中奖6, 编辑框1中奖7})
             QCOMPARE(readText(box), Text(""));
         QCOMPARE(readText(编辑框1开奖), Text("100"));
     }

@@ -21,8 +21,7 @@ struct Draw {
     Text blue;
 };
 
-void judge(const Draw& draw, const std::array<Text, 6>& groupReds, const Text& groupBlue,
-           const Text& name = "第一组")
+void judge(const Draw& draw, const std::array<Text, 6>& groupReds, const Text& groupBlue, const Text& name = "第一组")
 {
     const auto& g = groupReds;
     const auto& d = draw.reds;
@@ -36,10 +35,7 @@ class JudgeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        harness::openMainWindow();
-    }
+    void initTestCase() { harness::openMainWindow(); }
 
     // A run seems to be drawing: the stop of a first prize must show.
     void init()
@@ -117,8 +113,11 @@ private slots:
         drawCount = 57;
         judge({{"3", "7", "12", "19", "25", "33"}, "9"}, {"3", "7", "12", "19", "25", "33"}, "9");
 
-        TEXT_COMPARE(readText(编辑框1输出), "\xb5\xda" "57\xc6\xda:3  7  12  19  25  33 + 9  \xb5\xda\xd2\xbb\xd7\xe9"
-                                         ",\xd2\xbb\xb5\xc8\xbd\xb0" "6+1\r\n");
+        TEXT_COMPARE(readText(编辑框1输出),
+                     "\xb5\xda"
+                     "57\xc6\xda:3  7  12  19  25  33 + 9  \xb5\xda\xd2\xbb\xd7\xe9"
+                     ",\xd2\xbb\xb5\xc8\xbd\xb0"
+                     "6+1\r\n");
         TEXT_COMPARE(readText(透明标签1中奖金额), "已中桨5000000");
         TEXT_COMPARE(readText(标签1一等), "1");
         TEXT_COMPARE(readText(按钮1开奖), "开桨");
@@ -135,9 +134,8 @@ private slots:
         QTest::addColumn<QByteArray>("winningsAfter");
         QTest::addColumn<QByteArray>("levelAfter");
         QTest::newRow("10 and 5+0") << QByteArray("已中桨10") << QByteArray("3") << QByteArray("已中桨210")
-                                   << QByteArray("4");
-        QTest::newRow("empty labels") << QByteArray("") << QByteArray("") << QByteArray("已中桨200")
-                                      << QByteArray("1");
+                                    << QByteArray("4");
+        QTest::newRow("empty labels") << QByteArray("") << QByteArray("") << QByteArray("已中桨200") << QByteArray("1");
         // Past 2^31 the totals stay exact: no 32-bit wrap when read back.
         QTest::newRow("past 2^31") << QByteArray("已中桨2147483647") << QByteArray("2147483647")
                                    << QByteArray("已中桨2147483847") << QByteArray("2147483648");
@@ -200,8 +198,7 @@ private slots:
         judge({{"5", "9", "14", "22", "27", "31"}, "11"}, {red1.toStdString(), red2.toStdString(), "1", "2", "3", "4"},
               blue.toStdString());
 
-        const Text line =
-            suffix.isEmpty() ? Text() : "第8期:5  9  14  22  27  31 + 11  第一组" + suffix.toStdString();
+        const Text line = suffix.isEmpty() ? Text() : "第8期:5  9  14  22  27  31 + 11  第一组" + suffix.toStdString();
         TEXT_COMPARE(readText(编辑框1输出), line);
     }
 

@@ -121,10 +121,10 @@ private slots:
         QTest::newRow("CR LF") << QList<QByteArray>{"a\r\nb\r\n"} << QByteArray("a\r\nb\r\n") << 3
                                << QStringLiteral("a\nb\n");
         QTest::newRow("LF alone") << QList<QByteArray>{"a\nb"} << QByteArray("a\nb") << 2 << QStringLiteral("a\nb");
-        QTest::newRow("CR LF across appends") << QList<QByteArray>{"a\r", "\nb"} << QByteArray("a\r\nb") << 2
-                                              << QStringLiteral("a\nb");
-        QTest::newRow("line grown by appends") << QList<QByteArray>{"第1", "期", "\r\n"} << QByteArray("第1期\r\n")
-                                               << 2 << QStringLiteral("第1期\n");
+        QTest::newRow("CR LF across appends")
+            << QList<QByteArray>{"a\r", "\nb"} << QByteArray("a\r\nb") << 2 << QStringLiteral("a\nb");
+        QTest::newRow("line grown by appends")
+            << QList<QByteArray>{"第1", "期", "\r\n"} << QByteArray("第1期\r\n") << 2 << QStringLiteral("第1期\n");
         QTest::newRow("empty lines") << QList<QByteArray>{"\r\n\r\n", ""} << QByteArray("\r\n\r\n") << 3
                                      << QStringLiteral("\n\n");
         QTest::newRow("nothing") << QList<QByteArray>{} << QByteArray() << 1 << QString();
@@ -234,15 +234,15 @@ private slots:
     // copies the same text the same selection made forward would.
     void selectsBackwardAndCopies_data()
     {
-        QTest::addColumn<bool>("drag"); // else a click, then Shift and a click
+        QTest::addColumn<bool>("drag");   // else a click, then Shift and a click
         QTest::addColumn<QPoint>("from"); // (column, row)
         QTest::addColumn<QPoint>("to");
         QTest::addColumn<QString>("copied");
         QTest::newRow("a drag upward") << true << QPoint(3, 2) << QPoint(2, 0)
                                        << QStringLiteral("期:1 2\n第2期:3 4\n第3期");
         QTest::newRow("a drag leftward") << true << QPoint(6, 1) << QPoint(2, 1) << QStringLiteral("期:3 ");
-        QTest::newRow("Shift and a click above") << false << QPoint(5, 2) << QPoint(1, 1)
-                                                 << QStringLiteral("2期:3 4\n第3期:5");
+        QTest::newRow("Shift and a click above")
+            << false << QPoint(5, 2) << QPoint(1, 1) << QStringLiteral("2期:3 4\n第3期:5");
         QTest::newRow("Shift and a click before") << false << QPoint(5, 0) << QPoint(0, 0) << QStringLiteral("第1期:1");
     }
     void selectsBackwardAndCopies()

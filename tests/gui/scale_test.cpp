@@ -98,7 +98,8 @@ private slots:
                 broken << toQString(entry.name) + QLatin1Char(':') + sides.join(QLatin1Char(','));
         }
         QCOMPARE(boxes, 43); // the groups, the draw row and the count box
-        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("at scale %1: ").arg(scale) + broken.join(QLatin1Char(' '))));
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(QStringLiteral("at scale %1: ").arg(scale) + broken.join(QLatin1Char(' '))));
     }
 };
 

@@ -62,8 +62,10 @@ void setUpGroups(const Case& c)
 
 std::vector<std::string> simArguments(const Case& c, const std::string& log)
 {
-    std::vector<std::string> args{"--tick", std::to_string(fixedTick), "--draws", std::to_string(c.draws),
-                                  "--json", "--log", log};
+    std::vector<std::string> args{"--tick",  std::to_string(fixedTick),
+                                  "--draws", std::to_string(c.draws),
+                                  "--json",  "--log",
+                                  log};
     for (const auto& ticket : c.typed) {
         Text joined;
         for (std::size_t p = 0; p < ticket.size(); ++p)

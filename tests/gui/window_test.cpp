@@ -33,8 +33,9 @@ using K = ControlKind;
 using A = Align;
 
 // The prize rules of 标签3, line by line with the empty lines between.
-const Text PrizeRules = "中奖说明:\r\n\r\n一等桨500W（6+1）\r\n\r\n二等桨50W（6+0）\r\n\r\n三等桨3000（5+1）\r\n\r\n"
-                        "四等桨200（5+0/4+1）\r\n\r\n五等桨10（4+0/3+1)\r\n\r\n六等桨5（2+1/1+1/0+1）";
+const Text PrizeRules =
+    "中奖说明:\r\n\r\n一等桨500W（6+1）\r\n\r\n二等桨50W（6+0）\r\n\r\n三等桨3000（5+1）\r\n\r\n"
+    "四等桨200（5+0/4+1）\r\n\r\n五等桨10（4+0/3+1)\r\n\r\n六等桨5（2+1/1+1/0+1）";
 
 // The window table as the user sees it, written out here on its own so that
 // a wrong row in the program's table cannot hide behind the widgets built
@@ -207,12 +208,12 @@ void checkStackingIn(ControlId container, int* overlaps = nullptr)
                 if (placeOf(id).contains(point))
                     expected = std::min(expected, id);
             QWidget* top = topmostAt(harness::widget(container), point);
-            QVERIFY2(top == harness::widget(expected),
-                     qPrintable(QStringLiteral("at %1,%2 of %3: %4 and %5 overlap")
-                                    .arg(point.x())
-                                    .arg(point.y())
-                                    .arg(toQString(controlSpec(container).name), toQString(controlSpec(children[a]).name),
-                                         toQString(controlSpec(children[b]).name))));
+            QVERIFY2(top == harness::widget(expected), qPrintable(QStringLiteral("at %1,%2 of %3: %4 and %5 overlap")
+                                                                      .arg(point.x())
+                                                                      .arg(point.y())
+                                                                      .arg(toQString(controlSpec(container).name),
+                                                                           toQString(controlSpec(children[a]).name),
+                                                                           toQString(controlSpec(children[b]).name))));
         }
     }
 }
@@ -278,10 +279,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        harness::openMainWindow();
-    }
+    void initTestCase() { harness::openMainWindow(); }
 
     void everyTableRowStandsOnTheScreen()
     {
@@ -342,7 +340,8 @@ private slots:
                 QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
                 const bool wraps = id == 标签3;
                 QCOMPARE(label->wordWrap(), wraps);
-                QCOMPARE(label->alignment(), wraps ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter));
+                QCOMPARE(label->alignment(),
+                         wraps ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter));
                 QCOMPARE(label->text(), toDisplayLines(row.text));
                 if (row.kind == K::Label)
                     QCOMPARE(label->palette().color(label->backgroundRole()), QColor(Qt::white));
@@ -473,7 +472,8 @@ private slots:
             {编辑框2预选1, 编辑框2预选2, 编辑框2预选3, 编辑框2预选4, 编辑框2预选5, 编辑框2预选6, 编辑框2预选7, 选择框2},
             {编辑框3预选1, 编辑框3预选2, 编辑框3预选3, 编辑框3预选4, 编辑框3预选5, 编辑框3预选6, 编辑框3预选7, 选择框3},
             {编辑框4预选1, 编辑框4预选2, 编辑框4预选3, 编辑框4预选4, 编辑框4预选5, 编辑框4预选6, 编辑框4预选7, 选择框4},
-            {编辑框5预选1, 编辑框5预选2, 编辑框5预选3, 编辑框5预选4, 编辑框5预选5, 编辑框5预选6, 编辑框5预选7, 选择框5}};
+            {编辑框5预选1, 编辑框5预选2, 编辑框5预选3, 编辑框5预选4, 编辑框5预选5, 编辑框5预选6, 编辑框5预选7,
+             选择框5}};
         for (const auto& group : boxes)
             expected.insert(expected.end(), std::begin(group), std::end(group));
         expected.insert(expected.end(), {编辑框1中奖1, 编辑框1中奖2, 编辑框1中奖3, 编辑框1中奖4, 编辑框1中奖5,
@@ -559,8 +559,8 @@ private slots:
         QTest::newRow("0 where an edit box is needed") << QStringLiteral("edit-box-0") << KindReport;
         QTest::newRow("on a worker") << QStringLiteral("worker-108") << NotFoundReport;
         QTest::newRow("on two workers") << QStringLiteral("two-workers-108") << NotFoundReport;
-        QTest::newRow("on a worker while the UI thread is busy") << QStringLiteral("worker-108-busy-ui")
-                                                                 << NotFoundReport;
+        QTest::newRow("on a worker while the UI thread is busy")
+            << QStringLiteral("worker-108-busy-ui") << NotFoundReport;
     }
 
     void lookupFailuresEndTheProgramWithTheirReport()
@@ -799,11 +799,41 @@ void keyAtStart(Qt::Key key)
 } // namespace
 
 static const harness::Scenarios scenarios{
-    {"find-8", [] { fatalChild([] { findByTag(8); std::printf("RETURNED\n"); }); }},
-    {"find-48", [] { fatalChild([] { findByTag(48); std::printf("RETURNED\n"); }); }},
-    {"find-100", [] { fatalChild([] { findByTag(100); std::printf("RETURNED\n"); }); }},
-    {"find-108", [] { fatalChild([] { findByTag(108); std::printf("RETURNED\n"); }); }},
-    {"edit-box-0", [] { fatalChild([] { findEditBoxByTag(0); std::printf("RETURNED\n"); }); }},
+    {"find-8",
+     [] {
+         fatalChild([] {
+             findByTag(8);
+             std::printf("RETURNED\n");
+         });
+     }},
+    {"find-48",
+     [] {
+         fatalChild([] {
+             findByTag(48);
+             std::printf("RETURNED\n");
+         });
+     }},
+    {"find-100",
+     [] {
+         fatalChild([] {
+             findByTag(100);
+             std::printf("RETURNED\n");
+         });
+     }},
+    {"find-108",
+     [] {
+         fatalChild([] {
+             findByTag(108);
+             std::printf("RETURNED\n");
+         });
+     }},
+    {"edit-box-0",
+     [] {
+         fatalChild([] {
+             findEditBoxByTag(0);
+             std::printf("RETURNED\n");
+         });
+     }},
     {"worker-108", [] { fatalChild([] { startWorker(failOnWorker); }); }},
     {"worker-108-busy-ui",
      [] {

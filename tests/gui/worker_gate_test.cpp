@@ -48,10 +48,12 @@ void handOverMixedSteps()
                     staleReads.fetch_add(1);
             });
         } else if (base == 0) {
-            handOverLater(+[](const int& n) {
-                record(n);
-                writeText(透明标签1期数, intToText(n));
-            }, int{number});
+            handOverLater(
+                +[](const int& n) {
+                    record(n);
+                    writeText(透明标签1期数, intToText(n));
+                },
+                int{number});
         } else {
             handOverLater(record, int{number});
         }
@@ -67,10 +69,12 @@ std::atomic<bool> queued{false};
 
 void queueOneStep()
 {
-    handOverLater(+[](const int&) {
-        std::printf("RAN\n");
-        std::fflush(stdout);
-    }, 0);
+    handOverLater(
+        +[](const int&) {
+            std::printf("RAN\n");
+            std::fflush(stdout);
+        },
+        0);
     queued.store(true);
 }
 

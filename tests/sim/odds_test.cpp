@@ -102,7 +102,10 @@ TEST(ExactOdds, EqualACountOverEveryDrawWithTheProgramsJudge)
          {typed({"05", " 7", "12", "12", "x", "", "09"}), typed({"1", "2", "3", "", "", "", "17"}),
           typed({"", "", "", "", "", "", "0"}), typed({"\xA3\xB5", "6", "7", "8", "9", "10", "16"})}},
         // A box holding "3·5" puts both 3 and 5 in the key: seven reds matched.
-        {"a box with a dot in it", {typed({"3\xA1\xA4" "5", "11", "13", "17", "23", "29", "2"})}},
+        {"a box with a dot in it",
+         {typed({"3\xA1\xA4"
+                 "5",
+                 "11", "13", "17", "23", "29", "2"})}},
         {"no group", {}},
     };
     for (const auto& c : cases) {
@@ -121,13 +124,12 @@ TEST(ExactOdds, EqualACountOverEveryDrawWithTheProgramsJudge)
 TEST(ExactOdds, OneTicketByHand)
 {
     const sim::Odds odds = sim::exactOdds({typed({"3", "7", "12", "19", "25", "33", "9"})});
-    const std::array<std::int64_t, 6> wins{
-        1,                              // 6+1
-        15,                             // 6+0
-        6 * 27,                         // 5+1
-        6 * 27 * 15 + 15 * 351,         // 5+0, 4+1
-        15 * 351 * 15 + 20 * 2925,      // 4+0, 3+1
-        15 * 17550 + 6 * 80730 + 296010}; // 2+1, 1+1, 0+1
+    const std::array<std::int64_t, 6> wins{1,                                // 6+1
+                                           15,                               // 6+0
+                                           6 * 27,                           // 5+1
+                                           6 * 27 * 15 + 15 * 351,           // 5+0, 4+1
+                                           15 * 351 * 15 + 20 * 2925,        // 4+0, 3+1
+                                           15 * 17550 + 6 * 80730 + 296010}; // 2+1, 1+1, 0+1
     EXPECT_EQ(odds.wins, wins);
     EXPECT_EQ(odds.squares, wins); // one group wins 0 or 1 a draw
     EXPECT_EQ(odds.firstPrizeDraws, 1);

@@ -68,8 +68,8 @@ TEST(SimArguments, BadArgumentIsOneLineExitTwoAndNothingRuns)
         {{"--ticket", "1+2+3+4+5+6"}, "--ticket 1+2+3+4+5+6"},
         {{"--ticket", "1+2+3+4+5+6+7+8"}, "--ticket 1+2+3+4+5+6+7+8"},
         {{"--ticket", ""}, "--ticket"},
-        {{"--ticket", seven, "--ticket", seven, "--ticket", seven, "--ticket", seven, "--ticket", seven,
-          "--ticket", seven},
+        {{"--ticket", seven, "--ticket", seven, "--ticket", seven, "--ticket", seven, "--ticket", seven, "--ticket",
+          seven},
          "more than five"},
         {{"--random", "6"}, "--random 6"},
         {{"--random", "-1"}, "--random -1"},
@@ -127,8 +127,7 @@ struct FirstPrizeCase {
 TEST(SimRun, FirstPrizeEndsTheRunAtTheDrawTheGeneratorPredicts)
 {
     const std::vector<FirstPrizeCase> cases{
-        {4242, {"--draws", "100000"}},
-        {4294967295u, {"--until-first-prize"}}, // the seed wraps at once
+        {4242, {"--draws", "100000"}}, {4294967295u, {"--until-first-prize"}}, // the seed wraps at once
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tick);
@@ -168,15 +167,16 @@ TEST(SimRun, FirstPrizeEndsTheRunAtTheDrawTheGeneratorPredicts)
 TEST(SimRun, InterruptEndsAfterTheDrawInProgressWithTheTalliesSoFar)
 {
     const std::string log = scratchPath("interrupt.log");
-    const auto result = runSim({"--tick", "7", "--ticket", "x+x+x+x+x+x+x", "--draws", "4000000000", "--json", "--log", log},
-                               [&log](pid_t pid) {
-                                   // Once it draws (a slow start must not meet the
-                                   // signal before its handler), and a while after.
-                                   for (int i = 0; i < 2000 && readFile(log).empty(); ++i)
-                                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                                   kill(pid, SIGINT);
-                               });
+    const auto result =
+        runSim({"--tick", "7", "--ticket", "x+x+x+x+x+x+x", "--draws", "4000000000", "--json", "--log", log},
+               [&log](pid_t pid) {
+                   // Once it draws (a slow start must not meet the
+                   // signal before its handler), and a while after.
+                   for (int i = 0; i < 2000 && readFile(log).empty(); ++i)
+                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                   kill(pid, SIGINT);
+               });
     EXPECT_EQ(result.status, 130);
     EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
     const auto numbers = jsonTallies(result.out);
@@ -217,7 +217,12 @@ TEST(SimReport, TableAndChart)
     const auto result = runSim({"--tick", "99", "--draws", "5000", "--chart", chart});
     ASSERT_EQ(result.status, 0) << result.err;
     // The window's words in UTF-8: the period, the spending and the winnings.
-    EXPECT_EQ(result.out.rfind("\xE7\xAC\xAC" "5000" "\xE6\x9C\x9F  \xE5\x85\xB1\xE6\xB6\x88\xE8\xB4\xB9" "50000", 0), 0u)
+    EXPECT_EQ(result.out.rfind("\xE7\xAC\xAC"
+                               "5000"
+                               "\xE6\x9C\x9F  \xE5\x85\xB1\xE6\xB6\x88\xE8\xB4\xB9"
+                               "50000",
+                               0),
+              0u)
         << result.out;
     EXPECT_NE(result.out.find("money back per 100 spent: "), std::string::npos);
     EXPECT_EQ(lines(result.out, "\n").size(), 12u) << result.out;

@@ -131,7 +131,8 @@ TEST(SimTrials, RunKIsTheCommandAloneAtTickTPlusKMinusOneForAnyJobs)
     // --trials 1 is the plain run, with the spread of one run around it.
     const auto single = runSim(with(command, {"--tick", "77", "--trials", "1"}));
     ASSERT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(trialTallies(single.out), std::vector<std::string>{plainTallies(runSim(with(command, {"--tick", "77"})).out)});
+    EXPECT_EQ(trialTallies(single.out),
+              std::vector<std::string>{plainTallies(runSim(with(command, {"--tick", "77"})).out)});
 }
 
 TEST(SimTrials, UntilFirstPrizeGivesTheDrawsEachRunTookBesideTheExactMean)
@@ -139,8 +140,8 @@ TEST(SimTrials, UntilFirstPrizeGivesTheDrawsEachRunTookBesideTheExactMean)
     const std::uint32_t tick = 4242;
     const Winner w = winnerAt(tick);
     const std::string chart = scratchPath("trials.svg");
-    const auto result = runSim({"--tick", std::to_string(tick), "--ticket", w.ticket, "--until-first-prize",
-                                "--trials", "1", "--json", "--chart", chart});
+    const auto result = runSim({"--tick", std::to_string(tick), "--ticket", w.ticket, "--until-first-prize", "--trials",
+                                "1", "--json", "--chart", chart});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto numbers = jsonNumbers(result.out);
     ASSERT_GE(numbers.size(), 4u) << result.out;
@@ -158,8 +159,8 @@ TEST(SimTrials, UntilFirstPrizeGivesTheDrawsEachRunTookBesideTheExactMean)
     EXPECT_NE(svg.find("exact, for a fair draw"), std::string::npos);
     std::remove(chart.c_str());
 
-    const auto table = runSim({"--tick", std::to_string(tick), "--ticket", w.ticket, "--until-first-prize",
-                               "--trials", "1"});
+    const auto table =
+        runSim({"--tick", std::to_string(tick), "--ticket", w.ticket, "--until-first-prize", "--trials", "1"});
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_NE(table.out.find("1 runs, each until a first prize"), std::string::npos) << table.out;
     const auto exactLine = table.out.find("\nexact mean ");
@@ -174,14 +175,15 @@ TEST(SimTrials, UntilFirstPrizeGivesTheDrawsEachRunTookBesideTheExactMean)
 // the signal's.
 TEST(SimTrials, InterruptReportsTheFinishedRunsOnly)
 {
-    const std::vector<std::string> command{"--tick", "9", "--random", "5", "--draws", "300000", "--trials", "40",
-                                           "--jobs", "2", "--json"};
-    const auto result = runSim(command,
-                               [](pid_t pid) {
-                                   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                                   kill(pid, SIGINT);
-                               },
-                               30000);
+    const std::vector<std::string> command{"--tick",   "9",  "--random", "5", "--draws", "300000",
+                                           "--trials", "40", "--jobs",   "2", "--json"};
+    const auto result = runSim(
+        command,
+        [](pid_t pid) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            kill(pid, SIGINT);
+        },
+        30000);
     EXPECT_EQ(result.status, 130) << result.err;
     const auto runs = trialRuns(result.out);
     EXPECT_NE(result.err.find("interrupted after " + std::to_string(runs.tallies.size()) + " of 40 runs"),
@@ -193,7 +195,8 @@ TEST(SimTrials, InterruptReportsTheFinishedRunsOnly)
         const std::uint64_t k = runs.numbers[i];
         SCOPED_TRACE(k);
         // Whole, as the command gives it alone at its tick.
-        const auto alone = runSim({"--tick", std::to_string(9 + k - 1), "--random", "5", "--draws", "300000", "--json"});
+        const auto alone =
+            runSim({"--tick", std::to_string(9 + k - 1), "--random", "5", "--draws", "300000", "--json"});
         EXPECT_EQ(runs.tallies[i], plainTallies(alone.out));
     }
 }

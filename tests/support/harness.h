@@ -54,9 +54,9 @@ int testMain(int argc, char** argv, QObject* tests, const Scenarios& scenarios);
 
 } // namespace harness
 
-#define TAVRELLE_GUI_TEST_MAIN(TestClass, scenarios)                  \
-    int main(int argc, char** argv)                                    \
-    {                                                                  \
-        TestClass tests;                                               \
-        return harness::testMain(argc, argv, &tests, scenarios);      \
+#define TAVRELLE_GUI_TEST_MAIN(TestClass, scenarios)             \
+    int main(int argc, char** argv)                              \
+    {                                                            \
+        TestClass tests;                                         \
+        return harness::testMain(argc, argv, &tests, scenarios); \
     }

@@ -39,8 +39,8 @@ inline std::string scratchPath(const std::string& name)
 
 // Starts the simulator with args; whileRunning(pid), when given, runs once
 // it has started. Waits at most timeoutMs, then kills it.
-inline SimResult runSim(const std::vector<std::string>& args,
-                        const std::function<void(pid_t)>& whileRunning = nullptr, int timeoutMs = 60000)
+inline SimResult runSim(const std::vector<std::string>& args, const std::function<void(pid_t)>& whileRunning = nullptr,
+                        int timeoutMs = 60000)
 {
     const std::string outPath = scratchPath("stdout"), errPath = scratchPath("stderr");
     // Made before the fork: a test process may have threads, and the child

@@ -62,7 +62,8 @@ TEST(PrizeTable, SuffixBytesAreAsciiCommaLevelWordAndCrLf)
 TEST(GroupRedKey, SixTextsBetweenSevenMiddleDots)
 {
     const std::string dot = "\xa1\xa4";
-    EXPECT_EQ(groupRedKey("3", "07", " 5", "", "33", "x"), dot + "3" + dot + "07" + dot + " 5" + dot + dot + "33" + dot + "x" + dot);
+    EXPECT_EQ(groupRedKey("3", "07", " 5", "", "33", "x"),
+              dot + "3" + dot + "07" + dot + " 5" + dot + dot + "33" + dot + "x" + dot);
     EXPECT_EQ(groupRedKey("", "", "", "", "", ""), dot + dot + dot + dot + dot + dot + dot);
 }
 
@@ -98,7 +99,7 @@ TEST(JudgeHits, CountsTheDrawnRedsFoundInTheKeyAsItStandsNow)
         {{"05", " 7", "12", "x", "", "33"}, {"5", "7", "12", "05", " 7", "33"}, 4},  // texts, not numbers
         {{"9", "9", "9", "9", "9", "9"}, {"9", "10", "11", "12", "13", "14"}, 1},
         {{"3", "7", "12", "19", "25", "33"}, {"3", "7", "12", "19", "25", "34"}, 5},
-        {{"1", "2", "3", "4", "05", "6"}, {"1", "1", "05", "5", "33", "6"}, 4},  // a number drawn twice counts twice
+        {{"1", "2", "3", "4", "05", "6"}, {"1", "1", "05", "5", "33", "6"}, 4}, // a number drawn twice counts twice
         {{"05", "2", "3", "4", "5x", "6"}, {"5", "2", "3", "4", "6", "33"}, 4}, // numbers only, a key with texts
     };
     Text key; // one key text, rebuilt in place case after case

@@ -190,7 +190,7 @@ TEST(LogSelection, SelectsAWordOrALine)
         {18, u"  ", u"第2期:03  04"},
         {22, u"04", u"第2期:03  04"}, // on the CR: the line it ends
         {23, u"04", u"第2期:03  04"},
-        {36, u"", u""},               // the empty last line
+        {36, u"", u""}, // the empty last line
         {500, u"", u""},
     };
     for (const Case& c : cases) {
@@ -220,9 +220,9 @@ TEST(LogSelection, AThirdClickComesSoonAndNearADoubleClick)
         bool third;
     };
     const Case cases[] = {
-        {"soon, on the spot", 100, 0, 0, true},  {"at the last moment", 500, 2, -2, true},
-        {"too late", 501, 0, 0, false},          {"too far across", 100, 5, 0, false},
-        {"too far down", 100, 0, 5, false},      {"at the same moment", 0, 0, 0, true},
+        {"soon, on the spot", 100, 0, 0, true}, {"at the last moment", 500, 2, -2, true},
+        {"too late", 501, 0, 0, false},         {"too far across", 100, 5, 0, false},
+        {"too far down", 100, 0, 5, false},     {"at the same moment", 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         logtext::ClickCount clicks;
@@ -246,10 +246,10 @@ TEST(LogText, WrapsAtWordsAndBesideChineseCharacters)
         {u"", 5, {u""}},
         {u"abc def", 7, {u"abc def"}},
         {u"abc def", 5, {u"abc ", u"def"}},
-        {u"abc   def", 4, {u"abc   ", u"def"}},         // spaces hang past the edge
-        {u"abcdefgh", 3, {u"abc", u"def", u"gh"}},       // a word longer than the row is cut
-        {u"第1期:01", 4, {u"第1", u"期", u":01"}},          // beside a Chinese character
-        {u"中文字", 1, {u"中", u"文", u"字"}},               // wider than the row: one a row
+        {u"abc   def", 4, {u"abc   ", u"def"}},            // spaces hang past the edge
+        {u"abcdefgh", 3, {u"abc", u"def", u"gh"}},         // a word longer than the row is cut
+        {u"第1期:01", 4, {u"第1", u"期", u":01"}},         // beside a Chinese character
+        {u"中文字", 1, {u"中", u"文", u"字"}},             // wider than the row: one a row
         {u"a\U0001F600b", 2, {u"a", u"\U0001F600", u"b"}}, // a surrogate pair is never split
     };
     for (const Case& c : cases)
@@ -290,12 +290,12 @@ TEST(LogText, WordsAsADoubleClickSelects)
         std::size_t from, to;
     };
     const Case cases[] = {
-        {u"第12期:01  02", 1, 1, 3},   // the digits of 12
-        {u"第12期:01  02", 0, 0, 1},   // a Chinese character alone
-        {u"第12期:01  02", 4, 4, 5},   // the colon
-        {u"第12期:01  02", 7, 7, 9},   // the run of spaces
+        {u"第12期:01  02", 1, 1, 3}, // the digits of 12
+        {u"第12期:01  02", 0, 0, 1}, // a Chinese character alone
+        {u"第12期:01  02", 4, 4, 5}, // the colon
+        {u"第12期:01  02", 7, 7, 9}, // the run of spaces
         {u"abc_def x", 2, 0, 7},
-        {u"abc", 99, 0, 3},            // past the end: the last word
+        {u"abc", 99, 0, 3}, // past the end: the last word
         {u"", 0, 0, 0},
     };
     for (const Case& c : cases)
@@ -310,8 +310,7 @@ TEST(LogText, SelectionsClampAsAnEditBoxDoes)
     };
     // A text of 10 characters, the caret at 4.
     const Case cases[] = {
-        {2, 5, 2, 5}, {5, 2, 5, 2},  {0, -1, 0, 10}, {-1, 3, 4, 4},
-        {20, 30, 10, 10}, {-5, 3, 10, 3},
+        {2, 5, 2, 5}, {5, 2, 5, 2}, {0, -1, 0, 10}, {-1, 3, 4, 4}, {20, 30, 10, 10}, {-5, 3, 10, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(logtext::clampSelection(c.start, c.end, 10, 4), (std::pair{c.anchor, c.caret}))

@@ -26,19 +26,17 @@ TEST_P(TextToIntTest, ReadsAsTheProgramReadsNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextToIntTest,
-                         testing::Values(IntCase{"100", 100}, IntCase{"", 0}, IntCase{"abc", 0},
-                                         IntCase{"12abc", 12}, IntCase{"  7", 7}, IntCase{"\t\n\v\f\r 8", 8},
-                                         IntCase{"-3", -3}, IntCase{"+5", 5}, IntCase{"+-5", 0},
-                                         IntCase{"- 5", 0}, IntCase{"0042", 42},
-                                         IntCase{"１２", 12},          // full-width digits
-                                         IntCase{"　－１２", -12},     // full-width space and sign
-                                         IntCase{"1２3", 123},         // mixed widths
+                         testing::Values(IntCase{"100", 100}, IntCase{"", 0}, IntCase{"abc", 0}, IntCase{"12abc", 12},
+                                         IntCase{"  7", 7}, IntCase{"\t\n\v\f\r 8", 8}, IntCase{"-3", -3},
+                                         IntCase{"+5", 5}, IntCase{"+-5", 0}, IntCase{"- 5", 0}, IntCase{"0042", 42},
+                                         IntCase{"１２", 12},      // full-width digits
+                                         IntCase{"　－１２", -12}, // full-width space and sign
+                                         IntCase{"1２3", 123},     // mixed widths
                                          IntCase{"2147483647", 2147483647},
                                          IntCase{"2147483648", std::numeric_limits<std::int32_t>::min()},
                                          IntCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
-                                         IntCase{"4294967297", 1},     // wraps modulo 2^32
-                                         IntCase{"99999999999", 1215752191},
-                                         IntCase{"已中桨", 0}));
+                                         IntCase{"4294967297", 1}, // wraps modulo 2^32
+                                         IntCase{"99999999999", 1215752191}, IntCase{"已中桨", 0}));
 
 TEST(IntToText, WritesPlainDecimalDigits)
 {
@@ -91,7 +89,12 @@ TEST(TextToWhole, ReadsDigitsSignsAndSpacesAlike)
 // and long), longer, empty.
 TEST(SetText, GivesTheTextWhateverWasThere)
 {
-    const std::vector<Text> values{"", "7", "33", "第123期", "共消费1234567890", "a text well past sixteen bytes",
+    const std::vector<Text> values{"",
+                                   "7",
+                                   "33",
+                                   "第123期",
+                                   "共消费1234567890",
+                                   "a text well past sixteen bytes",
                                    "a text well past sixteen bytez"};
     for (const auto& before : values) {
         for (const auto& after : values) {

@@ -106,13 +106,13 @@ TEST_P(TicketCaseTest, MatchesAnIndependentComputation)
 
 // Computed with a separate script of the generator and the picks, not with
 // this program. Several have a blue equal to one of the reds.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TicketCaseTest,
-    testing::Values(TicketCase{0, 0, "4+6+9+11+14+15+14", 100},             // blue equals a red
-                    TicketCase{7, 7, "3+4+6+17+19+23+4", 121},              // blue equals a red
-                    TicketCase{0xFFFFFFFFu, 0, "3+4+13+14+21+29+6", 355},   // largest tick
-                    TicketCase{123456789, 4294967200u, "9+11+17+25+28+30+16", 185}, // seed and counter wrap
-                    TicketCase{86400000, 500, "9+24+25+28+29+30+12", 844}));
+INSTANTIATE_TEST_SUITE_P(Cases, TicketCaseTest,
+                         testing::Values(TicketCase{0, 0, "4+6+9+11+14+15+14", 100},           // blue equals a red
+                                         TicketCase{7, 7, "3+4+6+17+19+23+4", 121},            // blue equals a red
+                                         TicketCase{0xFFFFFFFFu, 0, "3+4+13+14+21+29+6", 355}, // largest tick
+                                         TicketCase{123456789, 4294967200u, "9+11+17+25+28+30+16",
+                                                    185}, // seed and counter wrap
+                                         TicketCase{86400000, 500, "9+24+25+28+29+30+12", 844}));
 
 // The parts a draw writes into its row are the ticket's, split at "+", and
 // the counter moves on alike; the list they go into keeps parts of any

@@ -38,44 +38,43 @@ constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
 // "丂" is the two bytes 81 40 ('@'), "乤" is 81 61 ('a'), "丄" is 81 41 ('A').
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetweenTest,
-    testing::Values(
-        BetweenCase{"plain", "a[b]c", "[", "]", 0, false, "b"},
-        BetweenCase{"nothing between", "a[]c", "[", "]", 0, false, ""},
-        BetweenCase{"left missing", "abc]", "[", "]", 0, false, ""},
-        BetweenCase{"right missing", "a[bc", "[", "]", 0, false, ""},
-        BetweenCase{"right only before left", "]a[bc", "[", "]", 0, false, ""},
-        BetweenCase{"first left counts", "[x][y]", "[", "]", 0, false, "x"},
-        BetweenCase{"right searched after left", "<<a>>", "<<", ">>", 0, false, "a"},
-        BetweenCase{"markers overlap", "aaa", "aa", "a", 0, false, ""},
-        BetweenCase{"same marker twice", "x|one|two|", "|", "|", 1, false, "one"},
-        BetweenCase{"empty source", "", "[", "]", 0, false, ""},
-        BetweenCase{"empty left", "a[b]", "", "]", 0, false, ""},
-        BetweenCase{"empty right", "a[b]", "[", "", 0, false, ""},
-        BetweenCase{"both quote markers", "say \"hi\" and \"bye\"", "#引号", "#引号", 0, false, "hi"},
-        BetweenCase{"quote marker inside longer marker", "id=\"7\";", "id=#引号", "#引号;", 0, false, "7"},
-        BetweenCase{"start 1 is the first byte", "[a][b]", "[", "]", 1, false, "a"},
-        BetweenCase{"start 0", "[a][b]", "[", "]", 0, false, "a"},
-        BetweenCase{"start negative", "[a][b]", "[", "]", -5, false, "a"},
-        BetweenCase{"start smallest", "[a][b]", "[", "]", Min, false, "a"},
-        BetweenCase{"start skips the first left", "[a][b]", "[", "]", 2, false, "b"},
-        BetweenCase{"start at the last left", "[a][b]", "[", "]", 4, false, "b"},
-        BetweenCase{"start past the end", "[a][b]", "[", "]", 7, false, ""},
-        BetweenCase{"start largest", "[a][b]", "[", "]", Max, false, ""},
-        BetweenCase{"case kept", "<B>x</B>", "<b>", "</b>", 0, false, ""},
-        BetweenCase{"case folded", "<B>x</b>", "<b>", "</B>", 0, true, "x"},
-        BetweenCase{"folding keeps the text", "KEY=VaLuE;", "key=", ";", 0, true, "VaLuE"},
-        BetweenCase{"no folding beyond ASCII", "Ａ1Ｂ", "ａ", "ｂ", 0, true, ""},
-        // The second byte of a two-byte character is no letter, even where
-        // its value is one.
-        BetweenCase{"second byte not folded", "丄x]乤y]", "乤", "]", 0, true, "y"},
-        // A match is tried only where a character begins.
-        BetweenCase{"second byte is no marker", "丂ab@cd@", "@", "@", 0, false, "cd"},
-        BetweenCase{"right marker inside a character", "[ab丂]", "[", "@", 0, false, ""},
-        BetweenCase{"after a character", "丂@x@", "@", "@", 0, false, "x"},
-        // The search begins at the byte given, even a second byte.
-        BetweenCase{"start on a second byte", "丂@x@", "@", "@", 2, false, ""},
-        BetweenCase{"lead byte last", "[a]\x81", "[", "]", 0, false, "a"},
-        BetweenCase{"left longer than source", "ab", "abc", "c", 0, false, "" }));
+    testing::Values(BetweenCase{"plain", "a[b]c", "[", "]", 0, false, "b"},
+                    BetweenCase{"nothing between", "a[]c", "[", "]", 0, false, ""},
+                    BetweenCase{"left missing", "abc]", "[", "]", 0, false, ""},
+                    BetweenCase{"right missing", "a[bc", "[", "]", 0, false, ""},
+                    BetweenCase{"right only before left", "]a[bc", "[", "]", 0, false, ""},
+                    BetweenCase{"first left counts", "[x][y]", "[", "]", 0, false, "x"},
+                    BetweenCase{"right searched after left", "<<a>>", "<<", ">>", 0, false, "a"},
+                    BetweenCase{"markers overlap", "aaa", "aa", "a", 0, false, ""},
+                    BetweenCase{"same marker twice", "x|one|two|", "|", "|", 1, false, "one"},
+                    BetweenCase{"empty source", "", "[", "]", 0, false, ""},
+                    BetweenCase{"empty left", "a[b]", "", "]", 0, false, ""},
+                    BetweenCase{"empty right", "a[b]", "[", "", 0, false, ""},
+                    BetweenCase{"both quote markers", "say \"hi\" and \"bye\"", "#引号", "#引号", 0, false, "hi"},
+                    BetweenCase{"quote marker inside longer marker", "id=\"7\";", "id=#引号", "#引号;", 0, false, "7"},
+                    BetweenCase{"start 1 is the first byte", "[a][b]", "[", "]", 1, false, "a"},
+                    BetweenCase{"start 0", "[a][b]", "[", "]", 0, false, "a"},
+                    BetweenCase{"start negative", "[a][b]", "[", "]", -5, false, "a"},
+                    BetweenCase{"start smallest", "[a][b]", "[", "]", Min, false, "a"},
+                    BetweenCase{"start skips the first left", "[a][b]", "[", "]", 2, false, "b"},
+                    BetweenCase{"start at the last left", "[a][b]", "[", "]", 4, false, "b"},
+                    BetweenCase{"start past the end", "[a][b]", "[", "]", 7, false, ""},
+                    BetweenCase{"start largest", "[a][b]", "[", "]", Max, false, ""},
+                    BetweenCase{"case kept", "<B>x</B>", "<b>", "</b>", 0, false, ""},
+                    BetweenCase{"case folded", "<B>x</b>", "<b>", "</B>", 0, true, "x"},
+                    BetweenCase{"folding keeps the text", "KEY=VaLuE;", "key=", ";", 0, true, "VaLuE"},
+                    BetweenCase{"no folding beyond ASCII", "Ａ1Ｂ", "ａ", "ｂ", 0, true, ""},
+                    // The second byte of a two-byte character is no letter, even where
+                    // its value is one.
+                    BetweenCase{"second byte not folded", "丄x]乤y]", "乤", "]", 0, true, "y"},
+                    // A match is tried only where a character begins.
+                    BetweenCase{"second byte is no marker", "丂ab@cd@", "@", "@", 0, false, "cd"},
+                    BetweenCase{"right marker inside a character", "[ab丂]", "[", "@", 0, false, ""},
+                    BetweenCase{"after a character", "丂@x@", "@", "@", 0, false, "x"},
+                    // The search begins at the byte given, even a second byte.
+                    BetweenCase{"start on a second byte", "丂@x@", "@", "@", 2, false, ""},
+                    BetweenCase{"lead byte last", "[a]\x81", "[", "]", 0, false, "a"},
+                    BetweenCase{"left longer than source", "ab", "abc", "c", 0, false, ""}));
 
 // The update file's rules: only the text between "最新版本【" and the next
 // "】" counts, compared byte for byte with the built-in version.
@@ -124,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"current among other text", bytes("Tavrelle\r\n最新版本【20200915】\r\n说明"), true},
         FileCase{"last digit higher", bytes("最新版本【20200916】"), false},
         FileCase{"last digit lower", bytes("最新版本【20200914】"), false},
-        FileCase{"older year", bytes("最新版本【20190915】"), false},
-        FileCase{"empty file", {}, false},
+        FileCase{"older year", bytes("最新版本【20190915】"), false}, FileCase{"empty file", {}, false},
         FileCase{"error page", bytes("<html><h1>404 Not Found</h1></html>"), false},
         FileCase{"left without right", bytes("最新版本【20200915"), false},
         FileCase{"right only before left", bytes("】最新版本【20200915"), false},
@@ -140,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"first left counts", bytes("最新版本【20200915】最新版本【20200916】"), true},
         FileCase{"first left counts, stale", bytes("最新版本【20200916】最新版本【20200915】"), false},
         FileCase{"left marker inside a character", falseLeft + bytes("最新版本【20200915】"), true},
-        FileCase{"right marker inside a character", bytes("最新版本【20200915") + Bytes{0xB0, 0xA1, 0xBF, 0xA1} + bytes("】"),
-                 false}));
+        FileCase{"right marker inside a character",
+                 bytes("最新版本【20200915") + Bytes{0xB0, 0xA1, 0xBF, 0xA1} + bytes("】"), false}));
 
 } // namespace

@@ -68,11 +68,11 @@ bool Host::start(const QString& mode, const QStringList& arguments, const QStrin
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("python3"),
-                   QStringList{QStringLiteral(TAVRELLE_TEST_SERVER), QStringLiteral("--port"),
-                               QString::number(port), QStringLiteral("--cert"), certificate(cert + ".pem"),
-                               QStringLiteral("--key"), certificate(cert + ".key"), QStringLiteral("--mode"), mode,
-                               QStringLiteral("--record"), dir_.filePath(QStringLiteral("request"))}
-                       + arguments);
+                   QStringList{QStringLiteral(TAVRELLE_TEST_SERVER), QStringLiteral("--port"), QString::number(port),
+                               QStringLiteral("--cert"), certificate(cert + ".pem"), QStringLiteral("--key"),
+                               certificate(cert + ".key"), QStringLiteral("--mode"), mode, QStringLiteral("--record"),
+                               dir_.filePath(QStringLiteral("request"))} +
+                       arguments);
     port_ = announcedPort(process_);
     return port_ > 0;
 }
@@ -112,8 +112,9 @@ Proxy::~Proxy()
 bool Proxy::start()
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("python3"), QStringList{QStringLiteral(TAVRELLE_TEST_PROXY), QStringLiteral("--record"),
-                                                          dir_.filePath(QStringLiteral("requests"))});
+    process_.start(QStringLiteral("python3"),
+                   QStringList{QStringLiteral(TAVRELLE_TEST_PROXY), QStringLiteral("--record"),
+                               dir_.filePath(QStringLiteral("requests"))});
     port_ = announcedPort(process_);
     return port_ > 0;
 }
@@ -132,8 +133,8 @@ int closedPort()
     where.sin_family = AF_INET;
     where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof where;
-    if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&where), length) != 0
-        || getsockname(sock, reinterpret_cast<sockaddr*>(&where), &length) != 0)
+    if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&where), length) != 0 ||
+        getsockname(sock, reinterpret_cast<sockaddr*>(&where), &length) != 0)
         qFatal("no free port");
     close(sock);
     return ntohs(where.sin_port);

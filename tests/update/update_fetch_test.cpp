@@ -97,11 +97,10 @@ private slots:
                  host.request().constData());
         QVERIFY2(headers.contains("Accept: */*"), host.request().constData());
         QVERIFY2(headers.contains("Pragma: no-cache"), host.request().constData());
-        QVERIFY2(headers.contains("Host: 127.0.0.1:" + QByteArray::number(host.port())),
-                 host.request().constData());
+        QVERIFY2(headers.contains("Host: 127.0.0.1:" + QByteArray::number(host.port())), host.request().constData());
         for (const QByteArray& header : headers)
-            QVERIFY2(!header.startsWith("Accept-Encoding") && !header.startsWith("Cookie")
-                         && !header.startsWith("Authorization"),
+            QVERIFY2(!header.startsWith("Accept-Encoding") && !header.startsWith("Cookie") &&
+                         !header.startsWith("Authorization"),
                      header.constData());
     }
 
@@ -134,7 +133,7 @@ private slots:
 
     void givesNoBytesWhenNothingUsableComesBack_data()
     {
-        QTest::addColumn<QString>("cert");   // the host's certificate; empty: no host
+        QTest::addColumn<QString>("cert");       // the host's certificate; empty: no host
         QTest::addColumn<QByteArray>("address"); // "HOST" stands for the host's address
         const QByteArray port = QByteArray::number(testhost::closedPort());
         QTest::newRow("nothing listening") << QString() << "https://127.0.0.1:" + port + testhost::UpdatePath;
@@ -153,8 +152,8 @@ private slots:
         QFETCH(QByteArray, address);
         testhost::Host host;
         if (!cert.isEmpty()) {
-            QVERIFY(host.start(QStringLiteral("file"), {QStringLiteral("--body"), testhost::shippedUpdateFile()},
-                               cert));
+            QVERIFY(
+                host.start(QStringLiteral("file"), {QStringLiteral("--body"), testhost::shippedUpdateFile()}, cert));
             if (address == "HOST")
                 address = host.address();
             else
@@ -174,8 +173,8 @@ private slots:
 
         auto neverAnswers = std::async(std::launch::async, timedFetch, silent.address());
         auto trickles = std::async(std::launch::async, timedFetch, trickle.address());
-        auto hungLookup = std::async(std::launch::async, timedFetch,
-                                     QByteArray("https://") + HungHost + testhost::UpdatePath);
+        auto hungLookup =
+            std::async(std::launch::async, timedFetch, QByteArray("https://") + HungHost + testhost::UpdatePath);
         for (auto* result : {&neverAnswers, &trickles, &hungLookup})
             QVERIFY(result->wait_for(std::chrono::seconds(60)) == std::future_status::ready);
 

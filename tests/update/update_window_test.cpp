@@ -265,8 +265,8 @@ private slots:
         // Hosts that fail in the network or in TLS are in the measured
         // table of hostileHostsEndInTheOutcomeInBoundedTimeAndMemory.
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("file in UTF-8") << QByteArray::fromHex("e69c80e696b0e78988e69cace38090") + "20200915"
-                                              + QByteArray::fromHex("e38091");
+        QTest::newRow("file in UTF-8") << QByteArray::fromHex("e69c80e696b0e78988e69cace38090") + "20200915" +
+                                              QByteArray::fromHex("e38091");
         QTest::newRow("zero byte before the right marker") << QByteArray("最新版本【20200915\0】", 19);
     }
     void anythingElseShowsThePanel()
@@ -275,8 +275,7 @@ private slots:
         testhost::Host host;
         QVERIFY(serve(host, file));
         const Lines panel = startUp();
-        QCOMPARE(numbers(panel.count("WINDOW") ? panel.at("WINDOW") : QByteArray()).mid(2),
-                 (QList<int>{400, 240}));
+        QCOMPARE(numbers(panel.count("WINDOW") ? panel.at("WINDOW") : QByteArray()).mid(2), (QList<int>{400, 240}));
         QCOMPARE(panel.at("BUTTON6-SHOWN"), QByteArray("1"));
     }
 
@@ -288,7 +287,8 @@ private slots:
     {
         const QByteArray shipped = readFile(testhost::shippedUpdateFile());
         QVERIFY(shipped.contains("最新版本【20200915】"));
-        const qsizetype versionEnd = shipped.indexOf("最新版本【20200915】") + qsizetype(std::strlen("最新版本【20200915】"));
+        const qsizetype versionEnd =
+            shipped.indexOf("最新版本【20200915】") + qsizetype(std::strlen("最新版本【20200915】"));
         const QString shippedPath = testhost::shippedUpdateFile();
         const QStringList current{QStringLiteral("--body"), shippedPath};
         const QString cut = QStringLiteral("--cut");
@@ -319,28 +319,39 @@ private slots:
              "full window", Received::Exactly, shipped.left(versionEnd)},
             {"endless headers", "headers", {}, "host", "panel", Received::Exactly, {}},
             {"1 GiB body", "huge", {}, "host", "panel", Received::Exactly, QByteArray(1 << 20, 'y')},
-            {"zero byte first", "file", {QStringLiteral("--body"), testhost::writeFile('\0' + shipped)}, "host",
-             "panel", Received::Exactly, '\0' + shipped},
+            {"zero byte first",
+             "file",
+             {QStringLiteral("--body"), testhost::writeFile('\0' + shipped)},
+             "host",
+             "panel",
+             Received::Exactly,
+             '\0' + shipped},
             // Each answer of the loop carries a current file: a redirect's
             // body is not the file.
-            {"redirect loop", "redirect", {QStringLiteral("--body"), testhost::writeFile("最新版本【20200915】")},
-             "host", "panel", Received::Exactly, {}},
+            {"redirect loop",
+             "redirect",
+             {QStringLiteral("--body"), testhost::writeFile("最新版本【20200915】")},
+             "host",
+             "panel",
+             Received::Exactly,
+             {}},
         };
 
         std::vector<std::unique_ptr<testhost::Host>> hosts;
         for (const Row& row : rows) {
             hosts.push_back(std::make_unique<testhost::Host>());
             if (*row.mode != '\0')
-                QVERIFY2(hosts.back()->start(QString::fromLatin1(row.mode), row.arguments, QString::fromLatin1(row.cert)),
+                QVERIFY2(hosts.back()->start(QString::fromLatin1(row.mode), row.arguments,
+                                             QString::fromLatin1(row.cert)),
                          row.name);
         }
         // The free port is taken after the hosts have theirs.
         std::vector<std::unique_ptr<QProcess>> children;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const QByteArray address = *rows[i].mode != '\0' ? hosts[i]->address()
-                                                               : "https://127.0.0.1:"
-                                                                     + QByteArray::number(testhost::closedPort())
-                                                                     + testhost::UpdatePath;
+            const QByteArray address =
+                *rows[i].mode != '\0'
+                    ? hosts[i]->address()
+                    : "https://127.0.0.1:" + QByteArray::number(testhost::closedPort()) + testhost::UpdatePath;
             auto child = std::make_unique<QProcess>();
             child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -362,8 +373,8 @@ private slots:
         }
 
         QStringList failures;
-        std::printf("\n%-26s | %-11s | %7s | %7s | %8s | %s\n", "host", "outcome", "start s", "fetch s",
-                    "RSS +KiB", "bytes received");
+        std::printf("\n%-26s | %-11s | %7s | %7s | %8s | %s\n", "host", "outcome", "start s", "fetch s", "RSS +KiB",
+                    "bytes received");
         std::printf("%s\n", QByteArray(26 + 3 + 11 + 3 + 7 + 3 + 7 + 3 + 8 + 3 + 14, '-').constData());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
@@ -399,28 +410,34 @@ private slots:
                         double(startMs) / 1000, double(fetchMs) / 1000, static_cast<long long>(growthKiB),
                         static_cast<long long>(size));
 
-            const auto fail = [&](const QString& what) { failures << QString::fromUtf8(row.name) + QStringLiteral(": ") + what; };
+            const auto fail = [&](const QString& what) {
+                failures << QString::fromUtf8(row.name) + QStringLiteral(": ") + what;
+            };
             if (!ended[i] || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
                 fail(QStringLiteral("the child did not end normally within the deadline"));
             if (outcome != row.outcome)
-                fail(QStringLiteral("ended in %1, not %2").arg(QString::fromLatin1(outcome), QString::fromLatin1(row.outcome)));
+                fail(QStringLiteral("ended in %1, not %2")
+                         .arg(QString::fromLatin1(outcome), QString::fromLatin1(row.outcome)));
             // The bound holds from before the window is built until it shows.
             if (startMs < 0 || startMs >= 20000 || fetchMs < 0)
                 fail(QStringLiteral("start-up took %1 ms (fetch %2 ms)").arg(startMs).arg(fetchMs));
             if (growthKiB < 0 || growthKiB >= testhost::MemoryBoundKiB)
                 fail(QStringLiteral("resident memory grew by %1 KiB during the fetch").arg(growthKiB));
             if (row.match == Received::Exactly) {
-                if (size != row.bytes.size()
-                    || md5 != QCryptographicHash::hash(row.bytes, QCryptographicHash::Md5).toHex())
-                    fail(QStringLiteral("received %1 bytes starting %2").arg(size).arg(QString::fromLatin1(head.left(64).toHex())));
+                if (size != row.bytes.size() ||
+                    md5 != QCryptographicHash::hash(row.bytes, QCryptographicHash::Md5).toHex())
+                    fail(QStringLiteral("received %1 bytes starting %2")
+                             .arg(size)
+                             .arg(QString::fromLatin1(head.left(64).toHex())));
             } else if (size <= 0 || size >= row.bytes.size() || !row.bytes.startsWith(head) || head.size() != size) {
                 fail(QStringLiteral("received %1 bytes starting %2, not a part of the file's start")
                          .arg(size)
                          .arg(QString::fromLatin1(head.left(64).toHex())));
             }
         }
-        std::printf("(start s: from before the window is built until it shows; fetch s: the HTTPS fetch alone;\n"
-                    " RSS +KiB: the peak of resident memory during the fetch above what was resident before it)\n");
+        std::printf(
+            "(start s: from before the window is built until it shows; fetch s: the HTTPS fetch alone;\n"
+            " RSS +KiB: the peak of resident memory during the fetch above what was resident before it)\n");
         std::fflush(stdout);
 
         // The 1 GiB host was left when the client had what it keeps: it
@@ -505,12 +522,11 @@ static const harness::Scenarios scenarios{
          setUpdateFetcher(heldMeasuredFetch);
          startUpdateFetch();
          platform::initialize();
-         const platform::WindowEvents events{
-             [] {
-                 releaseHeldFetch();
-                 onMainWindowCreated();
-             },
-             onControlClicked, markWindowClosing};
+         const platform::WindowEvents events{[] {
+                                                 releaseHeldFetch();
+                                                 onMainWindowCreated();
+                                             },
+                                             onControlClicked, markWindowClosing};
          platform::buildMainWindow(events);
          if (!QTest::qWaitForWindowExposed(qt::mainWindow()))
              std::printf("NOT-EXPOSED\n");

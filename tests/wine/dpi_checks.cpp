@@ -54,9 +54,10 @@ public:
     {
         const std::wstring path(dllPath, dllPath + std::char_traits<char>::length(dllPath));
         library = LoadLibraryW(path.c_str());
-        const auto hook = library ? reinterpret_cast<HOOKPROC>(
-                                        reinterpret_cast<void (*)()>(GetProcAddress(library, fontprobe::HookName)))
-                                  : nullptr;
+        const auto hook =
+            library
+                ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(library, fontprobe::HookName)))
+                : nullptr;
         const DWORD thread = GetWindowThreadProcessId(probe::mainWindow(), nullptr);
         hooked = hook ? SetWindowsHookExW(WH_CALLWNDPROC, hook, library, thread) : nullptr;
         expect(hooked != nullptr, "the font probe " + std::string(dllPath) + " hooks the program's thread");
@@ -127,11 +128,11 @@ void checkControl(ControlId id, int dpi, bool panel, const fontprobe::Control& m
     const int top = movedPanel ? 0 : px(entry.top);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    expect(closeTo(place.left, left) && closeTo(place.top, top),
-           name + ": place " + std::to_string(place.left) + "," + std::to_string(place.top) + ", expected " +
-               std::to_string(left) + "," + std::to_string(top));
-    expect(closeTo(width, px(entry.width)), name + ": width " + std::to_string(width) + ", expected " +
-                                             std::to_string(px(entry.width)));
+    expect(closeTo(place.left, left) && closeTo(place.top, top), name + ": place " + std::to_string(place.left) + "," +
+                                                                     std::to_string(place.top) + ", expected " +
+                                                                     std::to_string(left) + "," + std::to_string(top));
+    expect(closeTo(width, px(entry.width)),
+           name + ": width " + std::to_string(width) + ", expected " + std::to_string(px(entry.width)));
     if (entry.kind == ControlKind::EditBox && !entry.multiLine) {
         // Grown to one line of its font and its edges, no more.
         const int least = measured.cellHeight + 2 * px(2);
@@ -139,8 +140,8 @@ void checkControl(ControlId id, int dpi, bool panel, const fontprobe::Control& m
                    height <= std::max(px(entry.height), least) + Slack,
                name + ": height " + std::to_string(height) + " for a line of " + std::to_string(measured.cellHeight));
     } else {
-        expect(closeTo(height, px(entry.height)), name + ": height " + std::to_string(height) + ", expected " +
-                                                   std::to_string(px(entry.height)));
+        expect(closeTo(height, px(entry.height)),
+               name + ": height " + std::to_string(height) + ", expected " + std::to_string(px(entry.height)));
     }
 
     // The panel shows no text, and has no font.
@@ -157,19 +158,19 @@ void checkControl(ControlId id, int dpi, bool panel, const fontprobe::Control& m
     case ControlKind::Label:
     case ControlKind::TransparentLabel:
     case ControlKind::PushButton:
-        expect(measured.textWidth <= clientWidth, name + ": caption " + std::to_string(measured.textWidth) +
-                                                       " px wide in " + std::to_string(clientWidth));
+        expect(measured.textWidth <= clientWidth,
+               name + ": caption " + std::to_string(measured.textWidth) + " px wide in " + std::to_string(clientWidth));
         if (entry.wraps) // lines at the character height, the last one's glyphs whole
             expect((measured.lines - 1) * -measured.fontHeight + measured.ascent <= clientHeight,
-                   name + ": " + std::to_string(measured.lines) + " lines of " +
-                       std::to_string(-measured.fontHeight) + " px in " + std::to_string(clientHeight));
+                   name + ": " + std::to_string(measured.lines) + " lines of " + std::to_string(-measured.fontHeight) +
+                       " px in " + std::to_string(clientHeight));
         else
-            expect(measured.cellHeight <= clientHeight,
-                   name + ": a line of " + std::to_string(measured.cellHeight) + " px in " + std::to_string(clientHeight));
+            expect(measured.cellHeight <= clientHeight, name + ": a line of " + std::to_string(measured.cellHeight) +
+                                                            " px in " + std::to_string(clientHeight));
         break;
     case ControlKind::GroupBox:
-        expect(measured.textWidth + 2 * px(8) <= clientWidth, name + ": caption " +
-                                                                  std::to_string(measured.textWidth) + " px wide");
+        expect(measured.textWidth + 2 * px(8) <= clientWidth,
+               name + ": caption " + std::to_string(measured.textWidth) + " px wide");
         break;
     default:
         break;
@@ -236,10 +237,11 @@ int checkDpi(int dpi, bool panel, const char* probeDll, int moveTo)
                figures(place.right - place.left, place.bottom - place.top) + " font " +
                std::to_string(measured->controls[id].fontHeight);
     };
-    std::printf("%d dpi: window %s, client %s; %d controls shown; draw button %s; tick hint %s; group 1 box 1 %s; "
-                "rules %s; log %s%s\n",
-                dpi, figures(width, height).c_str(), figures(client.right, client.bottom).c_str(), shown,
-                figure(按钮1开奖).c_str(), figure(标签1).c_str(), figure(编辑框1预选1).c_str(), figure(标签3).c_str(),
-                figure(编辑框1输出).c_str(), panel ? ("; panel " + figure(外形框2)).c_str() : "");
+    std::printf(
+        "%d dpi: window %s, client %s; %d controls shown; draw button %s; tick hint %s; group 1 box 1 %s; "
+        "rules %s; log %s%s\n",
+        dpi, figures(width, height).c_str(), figures(client.right, client.bottom).c_str(), shown,
+        figure(按钮1开奖).c_str(), figure(标签1).c_str(), figure(编辑框1预选1).c_str(), figure(标签3).c_str(),
+        figure(编辑框1输出).c_str(), panel ? ("; panel " + figure(外形框2)).c_str() : "");
     return failures == 0 ? 0 : 1;
 }

@@ -26,9 +26,9 @@
 // Every wait is bounded. Exit status 0 when every check held; each failed
 // check prints a line starting with "FAIL".
 #include "dpi_checks.h"
-#include "probe.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
+#include "probe.h"
 #include "table/controls.h"
 #include "text/text.h"
 
@@ -64,8 +64,8 @@ void check(bool holds, const std::string& what)
 std::string shown(const Text& text)
 {
     const std::wstring wide = toWide(text);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
@@ -301,7 +301,7 @@ void checkControl(ControlId id, bool panel)
         check(className == L"static", name + ": a label");
         // One line centred vertically; the wrapping label draws its own lines.
         check(entry.wraps ? (style & SS_TYPEMASK) == SS_OWNERDRAW
-                         : (style & SS_TYPEMASK) == SS_LEFT && (style & SS_CENTERIMAGE) != 0,
+                          : (style & SS_TYPEMASK) == SS_LEFT && (style & SS_CENTERIMAGE) != 0,
               name + ": one line centred, or wrapping");
         break;
     case ControlKind::TickBox:
@@ -531,9 +531,10 @@ void checkLogBox(const std::wstring& filler)
     // its value: what it gives is printed).
     CoInitialize(nullptr);
     IAccessible* account = nullptr;
-    const bool found = SUCCEEDED(AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                                            reinterpret_cast<void**>(&account))) &&
-                       account != nullptr;
+    const bool found =
+        SUCCEEDED(AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&account))) &&
+        account != nullptr;
     check(found, "a screen reader finds the log");
     if (found) {
         VARIANT self{};
@@ -813,8 +814,9 @@ int logFont()
         return 1;
     }
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    HWND box = CreateWindowExW(0, win32::LogViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | ES_MULTILINE,
-                               0, 0, 300, 240, parent, nullptr, nullptr, nullptr);
+    HWND box =
+        CreateWindowExW(0, win32::LogViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | ES_MULTILINE, 0,
+                        0, 300, 240, parent, nullptr, nullptr, nullptr);
     std::wstring text;
     for (int i = 1; i <= 40; ++i)
         text += L"第" + std::to_wstring(i) + L"期:01  02  03  04  05  06 + 07  \r\n";
@@ -859,8 +861,8 @@ int logFont()
         DeleteObject(font);
     }
     check(rows[1] > rows[0] && rows[2] == rows[0], "a larger font wraps the lines into more rows, and back (" +
-                                                       std::to_string(rows[0]) + ", " + std::to_string(rows[1]) +
-                                                       ", " + std::to_string(rows[2]) + ")");
+                                                       std::to_string(rows[0]) + ", " + std::to_string(rows[1]) + ", " +
+                                                       std::to_string(rows[2]) + ")");
     DestroyWindow(parent);
     std::printf("log view follows its font: %ld rows at 16 px, %ld at 32 px\n", static_cast<long>(rows[0]),
                 static_cast<long>(rows[1]));
@@ -986,9 +988,9 @@ int session()
     check(tail.compare(0, 6, "第6期:") == 0 && tail.size() > 4 && tail.compare(tail.size() - 4, 4, "  \r\n") == 0,
           "the draw line stands at the end: " + shown(tail));
     const auto selection = static_cast<DWORD>(send(box, EM_GETSEL, 0, 0)); // no pointers across processes
-    check(LOWORD(selection) == 10 && HIWORD(selection) == 20,
-          "the selection stays where it was (" + std::to_string(LOWORD(selection)) + "-" +
-              std::to_string(HIWORD(selection)) + ")");
+    check(LOWORD(selection) == 10 && HIWORD(selection) == 20, "the selection stays where it was (" +
+                                                                  std::to_string(LOWORD(selection)) + "-" +
+                                                                  std::to_string(HIWORD(selection)) + ")");
     const auto lines = send(box, EM_GETLINECOUNT, 0, 0);
     const auto firstShown = send(box, EM_GETFIRSTVISIBLELINE, 0, 0);
     check(firstShown > lines - 60 && firstShown < lines, "the log shows its end (first line shown " +
@@ -1067,7 +1069,8 @@ int timedRun(const Text& count)
     // The benchmarks poll these without a message to the program.
     check(probe::storedPeriod() == period() && probe::storedTextOf(按钮1开奖) == textOf(按钮1开奖),
           "the caption and the period as the window manager keeps them");
-    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    const double ms =
+        1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("%s draws with five groups: %.0f ms\n", count.c_str(), ms);
     return failures == 0 ? 0 : 1;
 }
@@ -1122,7 +1125,9 @@ int drag(bool panel)
         int x, y;
         bool moves;
     };
-    std::vector<Grip> grips{{WindowSelf, 50, 128, true}, {标签4, 30, 17, true}, {分组框1, 3, 100, true},
+    std::vector<Grip> grips{{WindowSelf, 50, 128, true},
+                            {标签4, 30, 17, true},
+                            {分组框1, 3, 100, true},
                             {编辑框1开奖, 100, 15, false}};
     if (panel)
         grips = {{外形框2, 260, 20, true}, {按钮1停止, 50, 25, false}}; // the panel over the count box
@@ -1230,7 +1235,8 @@ int focusAtStart(bool panel)
         for (const bool back : {false, true}) {
             const int after = pressForFocus(VK_TAB, back);
             check(after == 按钮6, std::string(back ? "Shift+Tab" : "Tab") +
-                                     " stays on the download button while the panel shows, not on " + focusName(after));
+                                      " stays on the download button while the panel shows, not on " +
+                                      focusName(after));
         }
     }
     return failures == 0 ? 0 : 1;
@@ -1281,7 +1287,8 @@ int keys()
     const std::int64_t first = period();
     typeInto(编辑框1开奖, "3");
     pressForFocus(VK_RETURN, false);
-    check(waitFor([&] { return period() >= first + 3 && idle(); }, 30000), "Enter on " + nameOf(按钮1开奖) + " runs 3 draws");
+    check(waitFor([&] { return period() >= first + 3 && idle(); }, 30000),
+          "Enter on " + nameOf(按钮1开奖) + " runs 3 draws");
     check(period() == first + 3, "one run of 3 draws, not " + std::to_string(period() - first));
     typeInto(编辑框1开奖, "100");
     return failures == 0 ? 0 : 1;
@@ -1416,7 +1423,8 @@ long long privateKib()
         return -1;
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
-    const bool read = GetProcessMemoryInfo(handle, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    const bool read =
+        GetProcessMemoryInfo(handle, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     CloseHandle(handle);
     // Wine leaves PrivateUsage at 0; the commit charge is the same figure.
     const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;

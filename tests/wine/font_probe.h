@@ -20,13 +20,13 @@ inline constexpr const wchar_t* MoveToDpiMessage = L"TavrelleFontProbeMoveToDpi"
 inline constexpr const char* HookName = "fontProbeHook";
 
 struct Control {
-    int found;          // 1 when the control answered
-    int fontHeight;     // lfHeight of the font it answers WM_GETFONT with
-    int cellHeight;     // tmHeight of that font
-    int ascent;         // tmAscent
-    int textWidth;      // the widest line of its text in that font
-    int lines;          // lines of its text (CR LF)
-    RECT client;        // its client area
+    int found;      // 1 when the control answered
+    int fontHeight; // lfHeight of the font it answers WM_GETFONT with
+    int cellHeight; // tmHeight of that font
+    int ascent;     // tmAscent
+    int textWidth;  // the widest line of its text in that font
+    int lines;      // lines of its text (CR LF)
+    RECT client;    // its client area
 };
 
 struct Block {

@@ -313,8 +313,8 @@ void ClickCount::doubleClicked(std::uint64_t ms, int x, int y)
 
 bool ClickCount::thirdClick(std::uint64_t ms, int x, int y, std::uint64_t intervalMs, int slopX, int slopY)
 {
-    const bool third = armed_ && ms >= ms_ && ms - ms_ <= intervalMs && std::abs(x - x_) <= slopX &&
-                       std::abs(y - y_) <= slopY;
+    const bool third =
+        armed_ && ms >= ms_ && ms - ms_ <= intervalMs && std::abs(x - x_) <= slopX && std::abs(y - y_) <= slopY;
     armed_ = false;
     return third;
 }

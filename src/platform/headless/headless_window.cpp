@@ -55,8 +55,8 @@ bool buildMainWindow(const WindowEvents& events)
     windowEvents = events;
     for (int i = 0; i < ControlCount; ++i) {
         const ControlSpec& entry = controlSpec(static_cast<ControlId>(i));
-        controls[static_cast<std::size_t>(i)] = {entry.text, entry.ticked, entry.visible,
-                                                 entry.left, entry.top, entry.width, entry.height};
+        controls[static_cast<std::size_t>(i)] = {entry.text, entry.ticked, entry.visible, entry.left,
+                                                 entry.top,  entry.width,  entry.height};
     }
     built = true;
     if (events.created)
@@ -65,7 +65,9 @@ bool buildMainWindow(const WindowEvents& events)
 }
 
 // Nothing to dispatch: a headless program drives its window itself.
-void runMessageLoop() {}
+void runMessageLoop()
+{
+}
 
 bool mainWindowOpen()
 {
@@ -183,7 +185,9 @@ Bytes httpGetFile(const Text&, const HttpRequest&)
     return {};
 }
 
-void openWebAddress(const Text&) {}
+void openWebAddress(const Text&)
+{
+}
 
 } // namespace platform
 

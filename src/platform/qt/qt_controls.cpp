@@ -194,7 +194,7 @@ QWidget* createControl(const ControlSpec& entry, QWidget* parent)
     case ControlKind::Label:
     case ControlKind::TransparentLabel: {
         auto* label = entry.wraps ? new WrappingLabel(toDisplayLines(entry.text), parent)
-                                 : new QLabel(toDisplayLines(entry.text), parent);
+                                  : new QLabel(toDisplayLines(entry.text), parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(entry.wraps);
         label->setAlignment(entry.wraps ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter));

@@ -180,7 +180,8 @@ void LogView::appendBytes(QByteArrayView text)
 std::size_t LogView::textOffset(Spot spot) const
 {
     const auto line = static_cast<std::size_t>(std::clamp<qsizetype>(spot.line, 0, lineCount() - 1));
-    const std::size_t column = static_cast<std::size_t>(std::clamp<qsizetype>(spot.column, 0, lineLength(qsizetype(line))));
+    const std::size_t column =
+        static_cast<std::size_t>(std::clamp<qsizetype>(spot.column, 0, lineLength(qsizetype(line))));
     return text_.lineStart(line) + column;
 }
 

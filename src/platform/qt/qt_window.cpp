@@ -207,7 +207,7 @@ bool buildMainWindow(const WindowEvents& events)
             control->setFont(font);
             control->setGeometry(entry.left, entry.top, entry.width,
                                  entry.kind == ControlKind::EditBox ? editBoxHeight(entry, font, entry.height)
-                                                                   : entry.height);
+                                                                    : entry.height);
             control->setFocusPolicy(entry.isTabStop() ? Qt::StrongFocus : Qt::NoFocus);
             control->setVisible(entry.visible);
             if (dragsWindow(entry.kind))

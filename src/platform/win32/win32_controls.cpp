@@ -103,7 +103,8 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
     case ControlKind::TransparentLabel:
         // One line centred vertically, or the wrapping label from the top,
         // which draws itself (drawWrappingLabel).
-        return {WC_STATICW, static_cast<DWORD>(SS_NOPREFIX | (entry.wraps ? SS_OWNERDRAW : SS_LEFT | SS_CENTERIMAGE)), 0};
+        return {WC_STATICW, static_cast<DWORD>(SS_NOPREFIX | (entry.wraps ? SS_OWNERDRAW : SS_LEFT | SS_CENTERIMAGE)),
+                0};
     case ControlKind::TickBox:
         return {WC_BUTTONW, BS_AUTOCHECKBOX, 0};
     case ControlKind::GroupBox:
@@ -189,10 +190,10 @@ HWND createControl(const ControlSpec& entry, HWND parent)
     if (entry.isTabStop())
         style |= WS_TABSTOP;
     const std::wstring text = toWide(entry.text);
-    HWND control = CreateWindowExW(how.extendedStyle, how.className, text.c_str(), style, toPixels(entry.left),
-                                   toPixels(entry.top), toPixels(entry.width), toPixels(entry.height), parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdBase + entry.id)),
-                                   instance(), nullptr);
+    HWND control =
+        CreateWindowExW(how.extendedStyle, how.className, text.c_str(), style, toPixels(entry.left),
+                        toPixels(entry.top), toPixels(entry.width), toPixels(entry.height), parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdBase + entry.id)), instance(), nullptr);
     if (control == nullptr)
         return nullptr;
 
@@ -203,7 +204,8 @@ HWND createControl(const ControlSpec& entry, HWND parent)
         SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // no length limit
         if (!entry.multiLine)
             SetWindowPos(control, nullptr, 0, 0, toPixels(entry.width),
-                         editBoxHeight(control, entry, toPixels(entry.height)), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                         editBoxHeight(control, entry, toPixels(entry.height)),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
     case ControlKind::TickBox:
         SendMessageW(control, BM_SETCHECK, entry.ticked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -285,9 +287,9 @@ bool drawWrappingLabel(const DRAWITEMSTRUCT& item)
     // last line.
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const int pitch = entry.fontPixels > 0 ? toPixels(entry.fontPixels)
+    const int pitch = entry.fontPixels > 0                               ? toPixels(entry.fontPixels)
                       : metrics.tmHeight - metrics.tmInternalLeading > 0 ? metrics.tmHeight - metrics.tmInternalLeading
-                                                                          : metrics.tmHeight;
+                                                                         : metrics.tmHeight;
     const int width = area.right - area.left;
 
     const int length = GetWindowTextLengthW(item.hwndItem);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,7 +211,8 @@ void invalidateRows(View& view, long long from, long long to)
 bool sameThumb(const SCROLLBARINFO& a, const SCROLLBARINFO& b)
 {
     return a.xyThumbTop == b.xyThumbTop && a.xyThumbBottom == b.xyThumbBottom &&
-           EqualRect(&a.rcScrollBar, &b.rcScrollBar) && std::equal(std::begin(a.rgstate), std::end(a.rgstate), b.rgstate);
+           EqualRect(&a.rcScrollBar, &b.rcScrollBar) &&
+           std::equal(std::begin(a.rgstate), std::end(a.rgstate), b.rgstate);
 }
 
 // The bar takes the new range at once but is painted with the rest, when
@@ -309,9 +310,10 @@ void paint(View& view)
         return;
     // The colours the parent gives a read-only edit box.
     HWND parent = GetParent(view.window);
-    auto background = reinterpret_cast<HBRUSH>(
-        parent ? SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(view.window))
-               : 0);
+    auto background =
+        reinterpret_cast<HBRUSH>(parent ? SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(view.window))
+                                        : 0);
     if (background == nullptr) {
         background = GetSysColorBrush(COLOR_WINDOW);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -664,9 +666,7 @@ LRESULT editAccessible(HWND window, WPARAM flags)
     static const HMODULE library = LoadLibraryW(L"oleacc.dll");
     if (library == nullptr)
         return 0;
-    const auto function = [](const char* name) {
-        return reinterpret_cast<void (*)()>(GetProcAddress(library, name));
-    };
+    const auto function = [](const char* name) { return reinterpret_cast<void (*)()>(GetProcAddress(library, name)); };
     const auto create = reinterpret_cast<CreateProxy>(function("CreateStdAccessibleProxyW"));
     const auto result = reinterpret_cast<FromObject>(function("LresultFromObject"));
     IAccessible* account = nullptr;
@@ -723,10 +723,9 @@ std::optional<LRESULT> editMessage(View& view, UINT message, WPARAM wParam, LPAR
             replaceSelection(view, win32::asUtf16(reinterpret_cast<const wchar_t*>(lParam)));
         return 0;
     case EM_SETSEL: {
-        const auto [anchor, caret] =
-            logtext::clampSelection(static_cast<std::ptrdiff_t>(static_cast<int>(wParam)),
-                                    static_cast<std::ptrdiff_t>(static_cast<int>(lParam)), view.text.size(),
-                                    view.selection.caret);
+        const auto [anchor, caret] = logtext::clampSelection(static_cast<std::ptrdiff_t>(static_cast<int>(wParam)),
+                                                             static_cast<std::ptrdiff_t>(static_cast<int>(lParam)),
+                                                             view.text.size(), view.selection.caret);
         select(view, anchor, caret);
         return 0;
     }

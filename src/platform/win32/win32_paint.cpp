@@ -15,8 +15,8 @@ WNDPROC editProc = nullptr;   // the system's EDIT procedure
 class Buffer {
 public:
     Buffer(HDC screen, int width, int height)
-        : dc_(CreateCompatibleDC(screen)), bitmap_(CreateCompatibleBitmap(screen, width, height)),
-          width_(width), height_(height)
+        : dc_(CreateCompatibleDC(screen)), bitmap_(CreateCompatibleBitmap(screen, width, height)), width_(width),
+          height_(height)
     {
         if (dc_ && bitmap_)
             old_ = SelectObject(dc_, bitmap_);
@@ -125,12 +125,10 @@ LRESULT CALLBACK editSubclass(HWND box, UINT message, WPARAM wParam, LPARAM lPar
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(box, &paint);
         paintBuffered(box, dc, [box](HDC into, const RECT& client) {
-            HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(box),
-                                                                 (GetWindowLongW(box, GWL_STYLE) & ES_READONLY)
-                                                                     ? WM_CTLCOLORSTATIC
-                                                                     : WM_CTLCOLOREDIT,
-                                                                 reinterpret_cast<WPARAM>(into),
-                                                                 reinterpret_cast<LPARAM>(box)));
+            HBRUSH brush = reinterpret_cast<HBRUSH>(
+                SendMessageW(GetParent(box),
+                             (GetWindowLongW(box, GWL_STYLE) & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                             reinterpret_cast<WPARAM>(into), reinterpret_cast<LPARAM>(box)));
             FillRect(into, &client, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             CallWindowProcW(editProc, box, WM_PAINT, reinterpret_cast<WPARAM>(into), 0);
         });
@@ -143,8 +141,8 @@ LRESULT CALLBACK editSubclass(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 template <typename Proc>
 void subclass(HWND control, WNDPROC& original, Proc proc)
 {
-    const auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
     if (original == nullptr)
         original = previous;
 }

@@ -1,9 +1,9 @@
 // The main window: built hidden from the control table, then shown; the
 // control operations of the platform layer; the message loop.
+#include "platform/win32/win32_window.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_log_view.h"
 #include "platform/win32/win32_text.h"
-#include "platform/win32/win32_window.h"
 #include "table/tab_order.h"
 #include "trace/startup_phases.h"
 
@@ -317,16 +317,16 @@ bool buildMainWindow(const WindowEvents& windowEvents)
     // over and then painted again.
     win32::preferPerMonitorDpi();
     window = CreateWindowExW(0, win32::MainWindowClass, title.c_str(),
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-                             0, 0, self.width, self.height, nullptr, nullptr, win32::instance(), nullptr);
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 0, 0,
+                             self.width, self.height, nullptr, nullptr, win32::instance(), nullptr);
     if (window == nullptr)
         return false;
     controls[WindowSelf] = window;
     win32::setLayoutDpi(win32::dpiOfWindow(window));
     const int width = win32::toPixels(self.width);
     const int height = win32::toPixels(self.height);
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     open = true;
     markStartupPhase("main window made");
 
