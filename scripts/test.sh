@@ -10,6 +10,12 @@ windows=""
 [[ -x tests/wine/run.sh ]] && windows="--windows"
 scripts/setup.sh $windows
 
+echo "== Format: the C++ sources as .clang-format lays them out"
+if ! scripts/format.sh --check; then
+  echo "The files above are not formatted: run scripts/format.sh" >&2
+  exit 1
+fi
+
 tiers=0
 echo "== Linux build: unit and GUI tests"
 scripts/build.sh "$root/build/test"
