@@ -60,7 +60,7 @@ grep -q '^ready' "$build/update-host.log" || { echo "bench: the update host did 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRELLE_TESTS=OFF -DTAVRELLE_BENCH=ON \
     "-DTAVRELLE_UPDATE_URL=https://127.0.0.1:$port/%E6%9B%B4%E6%96%B0%E7%89%88%E6%9C%AC.txt" \
     "-DTAVRELLE_UPDATE_CA=$tls/ca.pem" >/dev/null
-cmake --build "$build" -j2 --target tavrelle_bench startup_app startup_bare startup_timer >/dev/null
+cmake --build "$build" -j2 --target tavrelle_bench startup_app startup_bare startup_anchor startup_timer >/dev/null
 bin="$build/bench"
 
 # --- a private X display (70-79) ---------------------------------------------
@@ -99,16 +99,18 @@ window_bench() {
     done
 }
 
+# startup_bench PLATFORM FIGURE APP [BASELINE [SCALE]]: APP's start to shown
+# against BASELINE's (the bare window unless given), at Qt's SCALE (1).
 startup_bench() {
-    local platform="$1" figure="$2" app="$3" out ratio a b
-    if ! out="$(with_platform "$platform" timeout 240 "$bin/startup_timer" "$startup_reps" "$app" "$bin/startup_bare" 2>"$build/$figure-$platform.err")"; then
+    local platform="$1" figure="$2" app="$3" baseline="${4:-$bin/startup_bare}" scale="${5:-1}" out ratio a b
+    if ! out="$(with_platform "$platform" env QT_SCALE_FACTOR="$scale" timeout 240 "$bin/startup_timer" "$startup_reps" "$app" "$baseline" 2>"$build/$figure-$platform.err")"; then
         echo "bench: $figure on $platform failed:" >&2; tail -5 "$build/$figure-$platform.err" >&2
         printf '%s\t%s\tfailed\t\n' "$figure" "$platform" >>"$results"
         return
     fi
     read -r ratio a b a_main b_main <<<"$out"
     printf '%s\t%s\t%s\t%s\n' "$figure" "$platform" "$ratio" \
-        "median $a ms to shown, bare window $b ms; of which loading before main $a_main ms, bare $b_main ms ($startup_reps pairs)" >>"$results"
+        "median $a ms to shown, $(basename "$baseline") $b ms; of which loading before main $a_main ms, $(basename "$baseline") $b_main ms ($startup_reps pairs)" >>"$results"
 }
 
 echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at the start" >&2
@@ -129,6 +131,10 @@ for platform in $platforms; do
     echo "bench: $platform ..." >&2
     startup_bench "$platform" startup "$bin/startup_app"
     startup_bench "$platform" startup-in-process "$bin/startup_app --in-process"
+    # Against a plain program with the same 68 controls and fonts, at 96 and
+    # (Qt's scale 2) 192 dpi.
+    startup_bench "$platform" startup-anchor-96dpi "$bin/startup_app" "$bin/startup_anchor" 1
+    startup_bench "$platform" startup-anchor-192dpi "$bin/startup_app" "$bin/startup_anchor" 2
     [ "${STARTUP_ONLY:-0}" = 1 ] && continue
     window_bench "$platform" pacing "$pacing_reps"
     window_bench "$platform" respond "$clicks"
@@ -154,8 +160,8 @@ figures = [
     ("respond", "click on stop to caption, 99th percentile (ms)", "<= 16"),
     ("startup", "start to window shown, local HTTPS update host / bare window", "<= 1.3 (Windows 2.0)"),
     ("startup-in-process", "the same, update check answered in-process / bare window", "(context)"),
-    ("startup-anchor-96dpi", "Windows: start to window shown / a plain Win32 program with the same 68 controls and fonts, 96 dpi", "<= 1.2"),
-    ("startup-anchor-192dpi", "Windows: the same at 192 dpi", "<= 1.2"),
+    ("startup-anchor-96dpi", "start to window shown / a plain program of the toolkit with the same 68 controls and fonts, 96 dpi", "<= 1.2"),
+    ("startup-anchor-192dpi", "the same at 192 dpi (Windows: LogPixels; Qt: scale 2)", "<= 1.2"),
     ("memory", "resident growth for 100,000 log lines / bytes of the text", "<= 4 (aim)"),
     ("fill", "microseconds per log line appended on the UI thread (context)", "-"),
     ("append-cost", "Windows: the messages of one log append, with 100,000 lines and empty", "(context)"),
