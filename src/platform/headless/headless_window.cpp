@@ -138,6 +138,13 @@ bool onUiThread()
     return std::this_thread::get_id() == uiThread;
 }
 
+// Workers run on the calling thread (startThread): no second thread runs
+// the program's code.
+bool singleThreaded()
+{
+    return true;
+}
+
 // Only the user-interface thread calls the model here: workers run on it.
 void runOnUiThread(const std::function<void()>& work)
 {
