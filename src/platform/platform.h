@@ -69,6 +69,10 @@ void initialize();
 
 // Any thread.
 bool onUiThread();
+// Any thread. True when the process never has a second thread that runs the
+// program's code (every worker runs at once on the calling thread): then
+// the worker gate and the program's locks have nothing to keep apart.
+bool singleThreaded();
 // Runs work on the user-interface thread and waits for it. Returns without
 // running it when the user-interface thread no longer dispatches.
 void runOnUiThread(const std::function<void()>& work);

@@ -208,11 +208,15 @@ void setText(Text& to, std::string_view from)
     // Compared as std::less_equal does: a total order over any pointers.
     const std::less_equal<const char*> atOrBefore;
     const bool within = atOrBefore(to.data(), from.data()) && atOrBefore(from.data(), to.data() + to.size());
-    if (to.size() < from.size() || from.size() > 16 || within) {
+    if (to.size() < from.size() || within) {
         to.assign(from); // which copies a piece of itself soundly
         return;
     }
     to.resize(from.size()); // shorter: cut, with no copy
+    if (from.size() > 16) { // the storage is there: no need to go through assign
+        std::memcpy(to.data(), from.data(), from.size());
+        return;
+    }
     // Two copies of a fixed size that together cover the text (they overlap
     // when it is shorter than both): each is a move or two of the
     // processor, where a copy of any length is a library call.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -14,13 +15,22 @@ bool exists(ControlRef control)
     return control.id >= WindowSelf && control.id < ControlCount;
 }
 
-// Stops with the given report unless the window and the control are there.
-void requireLoaded(ControlRef control, const char* message)
+// The report of requireLoaded, kept out of line: every control operation
+// checks, and none but a faulty one ever reports.
+[[noreturn]] void reportNotLoaded(ControlRef control, const char* message)
 {
     if (!platform::mainWindowOpen())
         fatalError(0, "未载入欲访问窗口组件所在的窗口");
     if (!exists(control))
         fatalError(0, message);
+    std::abort(); // not reached: called only when one of the two fails
+}
+
+// Stops with the given report unless the window and the control are there.
+inline void requireLoaded(ControlRef control, const char* message)
+{
+    if (!platform::mainWindowOpen() || !exists(control)) [[unlikely]]
+        reportNotLoaded(control, message);
 }
 
 std::int32_t clampPlace(std::int32_t value)

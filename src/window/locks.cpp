@@ -1,5 +1,7 @@
 #include "window/locks.h"
 
+#include "platform/platform.h"
+
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -42,14 +44,20 @@ LockHandle createLock()
     return reinterpret_cast<LockHandle>(lock);
 }
 
+// With a single thread a lock keeps nobody out: entering and leaving it do
+// nothing, as they do for a handle that is not registered.
 void enterLock(LockHandle handle)
 {
+    if (platform::singleThreaded())
+        return;
     if (auto* lock = registered(handle))
         lock->lock();
 }
 
 void leaveLock(LockHandle handle)
 {
+    if (platform::singleThreaded())
+        return;
     if (auto* lock = registered(handle))
         lock->unlock();
 }

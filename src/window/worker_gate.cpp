@@ -69,11 +69,19 @@ std::atomic<int> liveWorkers{0};
 
 void workerMain()
 {
-    workerGate.lock();
-    holdsGate = true;
+    // A worker that runs on the only thread there is keeps nobody out by
+    // the gate: it does not take it, and so never lets go of it around its
+    // waits either (two atomic operations each, at every pause).
+    const bool gated = !platform::singleThreaded();
+    if (gated) {
+        workerGate.lock();
+        holdsGate = true;
+    }
     workerRoutine.load()();
-    holdsGate = false;
-    workerGate.unlock();
+    if (gated) {
+        holdsGate = false;
+        workerGate.unlock();
+    }
     releaseThreadScratch();
     liveWorkers.fetch_sub(1);
 }

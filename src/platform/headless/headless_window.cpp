@@ -3,9 +3,9 @@
 #include "platform/platform.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -20,7 +20,11 @@ struct Control {
 std::array<Control, ControlCount> controls;
 platform::WindowEvents windowEvents{};
 bool built = false; // no window closes here: built is open
-std::thread::id uiThread;
+// The user-interface thread is the one that last called initialize: its
+// mark equals the count of the calls (a thread-local flag is read faster
+// than the thread's id, and every control operation asks).
+std::uint64_t initializations = 0;
+thread_local std::uint64_t initializedHere = 0;
 headless::LogSink logSink;
 void (*pauseHook)() = nullptr;
 
@@ -47,7 +51,7 @@ namespace platform {
 
 void initialize()
 {
-    uiThread = std::this_thread::get_id();
+    initializedHere = ++initializations;
 }
 
 bool buildMainWindow(const WindowEvents& events)
@@ -135,7 +139,14 @@ void setControlVisible(ControlId id, bool visible)
 
 bool onUiThread()
 {
-    return std::this_thread::get_id() == uiThread;
+    return initializedHere != 0 && initializedHere == initializations;
+}
+
+// Workers run on the calling thread (startThread): no second thread runs
+// the program's code.
+bool singleThreaded()
+{
+    return true;
 }
 
 // Only the user-interface thread calls the model here: workers run on it.

@@ -187,6 +187,11 @@ bool onUiThread()
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+bool singleThreaded()
+{
+    return false;
+}
+
 void runOnUiThread(const std::function<void()>& work)
 {
     if (onUiThread()) {

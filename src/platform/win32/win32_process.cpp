@@ -101,6 +101,11 @@ bool onUiThread()
     return GetCurrentThreadId() == uiThread;
 }
 
+bool singleThreaded()
+{
+    return false;
+}
+
 void runOnUiThread(const std::function<void()>& work)
 {
     if (onUiThread()) {
