@@ -53,14 +53,10 @@ QWidget* make(const ControlSpec& entry, QWidget* parent)
         box->setChecked(entry.ticked);
         return box;
     }
-    case ControlKind::GroupBox:
-        return new QGroupBox(text, parent);
-    case ControlKind::Panel:
-        return new QFrame(parent);
-    case ControlKind::PushButton:
-        return new QPushButton(text, parent);
-    case ControlKind::Window:
-        break;
+    case ControlKind::GroupBox: return new QGroupBox(text, parent);
+    case ControlKind::Panel: return new QFrame(parent);
+    case ControlKind::PushButton: return new QPushButton(text, parent);
+    case ControlKind::Window: break;
     }
     return new QWidget(parent);
 }

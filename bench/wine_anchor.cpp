@@ -49,15 +49,11 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
     case ControlKind::Label:
     case ControlKind::TransparentLabel:
         return {L"STATIC", static_cast<DWORD>(SS_NOPREFIX | SS_LEFT | (entry.wraps ? 0 : SS_CENTERIMAGE))};
-    case ControlKind::TickBox:
-        return {L"BUTTON", BS_AUTOCHECKBOX};
-    case ControlKind::GroupBox:
-        return {L"BUTTON", BS_GROUPBOX};
-    case ControlKind::PushButton:
-        return {L"BUTTON", BS_PUSHBUTTON};
+    case ControlKind::TickBox: return {L"BUTTON", BS_AUTOCHECKBOX};
+    case ControlKind::GroupBox: return {L"BUTTON", BS_GROUPBOX};
+    case ControlKind::PushButton: return {L"BUTTON", BS_PUSHBUTTON};
     case ControlKind::Panel:
-    case ControlKind::Window:
-        break;
+    case ControlKind::Window: break;
     }
     return {L"STATIC", 0};
 }

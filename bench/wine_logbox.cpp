@@ -239,12 +239,8 @@ private:
             if (!lastLineInView(box))
                 send(box, EM_SCROLLCARET);
             break;
-        case Scroll::Caret:
-            send(box, EM_SCROLLCARET);
-            break;
-        case Scroll::Bottom:
-            send(box, WM_VSCROLL, SB_BOTTOM);
-            break;
+        case Scroll::Caret: send(box, EM_SCROLLCARET); break;
+        case Scroll::Bottom: send(box, WM_VSCROLL, SB_BOTTOM); break;
         }
     }
 

@@ -76,34 +76,15 @@ void endProgram(int status)
 void onControlClicked(ControlId control)
 {
     switch (control) {
-    case 按钮1随机生成:
-        fillCheckedGroups();
-        break;
-    case 选择框1:
-        clearGroup(1);
-        break;
-    case 选择框2:
-        clearGroup(2);
-        break;
-    case 选择框3:
-        clearGroup(3);
-        break;
-    case 选择框4:
-        clearGroup(4);
-        break;
-    case 选择框5:
-        clearGroup(5);
-        break;
-    case 按钮1开奖:
-        onDrawClicked();
-        break;
-    case 按钮1停止:
-        onStopClicked();
-        break;
-    case 按钮6:
-        onDownloadClicked();
-        break;
-    default:
-        break; // nothing else raises an event the program handles
+    case 按钮1随机生成: fillCheckedGroups(); break;
+    case 选择框1: clearGroup(1); break;
+    case 选择框2: clearGroup(2); break;
+    case 选择框3: clearGroup(3); break;
+    case 选择框4: clearGroup(4); break;
+    case 选择框5: clearGroup(5); break;
+    case 按钮1开奖: onDrawClicked(); break;
+    case 按钮1停止: onStopClicked(); break;
+    case 按钮6: onDownloadClicked(); break;
+    default: break; // nothing else raises an event the program handles
     }
 }

@@ -147,20 +147,13 @@ bool ofKind(QWidget* widget, ControlKind kind, bool multiLine)
     switch (kind) {
     case K::EditBox:
         return multiLine ? dynamic_cast<LogView*>(widget) != nullptr : qobject_cast<QLineEdit*>(widget) != nullptr;
-    case K::Label:
-        return isClass(widget, QLabel::staticMetaObject) && widget->autoFillBackground();
-    case K::TransparentLabel:
-        return isClass(widget, QLabel::staticMetaObject) && !widget->autoFillBackground();
-    case K::TickBox:
-        return qobject_cast<QCheckBox*>(widget) != nullptr;
-    case K::GroupBox:
-        return qobject_cast<QGroupBox*>(widget) != nullptr;
-    case K::Panel:
-        return widget->metaObject() == &QFrame::staticMetaObject;
-    case K::PushButton:
-        return qobject_cast<QPushButton*>(widget) != nullptr;
-    case K::Window:
-        return widget->isWindow();
+    case K::Label: return isClass(widget, QLabel::staticMetaObject) && widget->autoFillBackground();
+    case K::TransparentLabel: return isClass(widget, QLabel::staticMetaObject) && !widget->autoFillBackground();
+    case K::TickBox: return qobject_cast<QCheckBox*>(widget) != nullptr;
+    case K::GroupBox: return qobject_cast<QGroupBox*>(widget) != nullptr;
+    case K::Panel: return widget->metaObject() == &QFrame::staticMetaObject;
+    case K::PushButton: return qobject_cast<QPushButton*>(widget) != nullptr;
+    case K::Window: return widget->isWindow();
     }
     return false;
 }

@@ -172,8 +172,7 @@ void checkControl(ControlId id, int dpi, bool panel, const fontprobe::Control& m
         expect(measured.textWidth + 2 * px(8) <= clientWidth,
                name + ": caption " + std::to_string(measured.textWidth) + " px wide");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -310,16 +310,13 @@ void checkControl(ControlId id, bool panel)
     case ControlKind::GroupBox:
         check(className == L"button" && (style & BS_TYPEMASK) == BS_GROUPBOX, name + ": a group box");
         break;
-    case ControlKind::Panel:
-        check(className == L"tavrellepanel", name + ": the panel");
-        break;
+    case ControlKind::Panel: check(className == L"tavrellepanel", name + ": the panel"); break;
     case ControlKind::PushButton:
         check(className == L"button" &&
                   ((style & BS_TYPEMASK) == BS_PUSHBUTTON || (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON),
               name + ": a push button");
         break;
-    case ControlKind::Window:
-        break;
+    case ControlKind::Window: break;
     }
     check(((style & WS_TABSTOP) != 0) == entry.isTabStop(), name + ": tab stop");
     check(GetParent(control) == hwnd(entry.container), name + ": container");

@@ -189,8 +189,7 @@ int editBoxHeight(const ControlSpec& entry, const QFont& font, int height)
 QWidget* createControl(const ControlSpec& entry, QWidget* parent)
 {
     switch (entry.kind) {
-    case ControlKind::EditBox:
-        return makeEditBox(entry, parent);
+    case ControlKind::EditBox: return makeEditBox(entry, parent);
     case ControlKind::Label:
     case ControlKind::TransparentLabel: {
         auto* label = entry.wraps ? new WrappingLabel(toDisplayLines(entry.text), parent)
@@ -225,10 +224,8 @@ QWidget* createControl(const ControlSpec& entry, QWidget* parent)
         panel->setAutoFillBackground(true);
         return panel;
     }
-    case ControlKind::PushButton:
-        return new QPushButton(toQString(entry.text), parent);
-    case ControlKind::Window:
-        break;
+    case ControlKind::PushButton: return new QPushButton(toQString(entry.text), parent);
+    case ControlKind::Window: break;
     }
     return nullptr;
 }

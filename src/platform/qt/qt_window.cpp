@@ -126,11 +126,8 @@ protected:
                 return true;
             }
             break;
-        case QEvent::MouseButtonRelease:
-            dragging_ = false;
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: dragging_ = false; break;
+        default: break;
         }
         return QWidget::eventFilter(watched, event);
     }

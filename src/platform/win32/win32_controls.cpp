@@ -36,10 +36,8 @@ bool forwardedToMain(UINT message)
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_DRAWITEM:
-        return true;
-    default:
-        return false;
+    case WM_DRAWITEM: return true;
+    default: return false;
     }
 }
 
@@ -105,16 +103,11 @@ ClassAndStyle classAndStyle(const ControlSpec& entry)
         // which draws itself (drawWrappingLabel).
         return {WC_STATICW, static_cast<DWORD>(SS_NOPREFIX | (entry.wraps ? SS_OWNERDRAW : SS_LEFT | SS_CENTERIMAGE)),
                 0};
-    case ControlKind::TickBox:
-        return {WC_BUTTONW, BS_AUTOCHECKBOX, 0};
-    case ControlKind::GroupBox:
-        return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-    case ControlKind::Panel:
-        return {PanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-    case ControlKind::PushButton:
-        return {WC_BUTTONW, BS_PUSHBUTTON, 0};
-    case ControlKind::Window:
-        break;
+    case ControlKind::TickBox: return {WC_BUTTONW, BS_AUTOCHECKBOX, 0};
+    case ControlKind::GroupBox: return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    case ControlKind::Panel: return {PanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    case ControlKind::PushButton: return {WC_BUTTONW, BS_PUSHBUTTON, 0};
+    case ControlKind::Window: break;
     }
     return {WC_STATICW, 0, 0};
 }
@@ -207,9 +200,7 @@ HWND createControl(const ControlSpec& entry, HWND parent)
                          editBoxHeight(control, entry, toPixels(entry.height)),
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
-    case ControlKind::TickBox:
-        SendMessageW(control, BM_SETCHECK, entry.ticked ? BST_CHECKED : BST_UNCHECKED, 0);
-        break;
+    case ControlKind::TickBox: SendMessageW(control, BM_SETCHECK, entry.ticked ? BST_CHECKED : BST_UNCHECKED, 0); break;
     case ControlKind::GroupBox: {
         const auto previous = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(groupBoxSubclass)));
@@ -217,8 +208,7 @@ HWND createControl(const ControlSpec& entry, HWND parent)
             groupBoxProc = previous;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return control;
 }
@@ -243,8 +233,7 @@ HBRUSH controlColors(HWND control, HDC dc)
         SetBkColor(dc, RGB(255, 255, 255));
         return whiteBrush();
     case ControlKind::PushButton:
-    case ControlKind::Window:
-        break;
+    case ControlKind::Window: break;
     }
     return nullptr;
 }

@@ -508,24 +508,12 @@ void onVScroll(View& view, int action)
 {
     const auto shown = static_cast<std::size_t>(visibleRows(view));
     switch (action) {
-    case SB_LINEUP:
-        scrollTo(view, view.top > 0 ? view.top - 1 : 0);
-        break;
-    case SB_LINEDOWN:
-        scrollTo(view, view.top + 1);
-        break;
-    case SB_PAGEUP:
-        scrollTo(view, view.top > shown ? view.top - shown : 0);
-        break;
-    case SB_PAGEDOWN:
-        scrollTo(view, view.top + shown);
-        break;
-    case SB_TOP:
-        scrollTo(view, 0);
-        break;
-    case SB_BOTTOM:
-        scrollTo(view, lastTop(view));
-        break;
+    case SB_LINEUP: scrollTo(view, view.top > 0 ? view.top - 1 : 0); break;
+    case SB_LINEDOWN: scrollTo(view, view.top + 1); break;
+    case SB_PAGEUP: scrollTo(view, view.top > shown ? view.top - shown : 0); break;
+    case SB_PAGEDOWN: scrollTo(view, view.top + shown); break;
+    case SB_TOP: scrollTo(view, 0); break;
+    case SB_BOTTOM: scrollTo(view, lastTop(view)); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
         // The message carries 16 bits of the place; the bar has all 32.
@@ -536,8 +524,7 @@ void onVScroll(View& view, int action)
             scrollTo(view, static_cast<std::size_t>(std::max(0, bar.nTrackPos)));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -565,18 +552,10 @@ void onKey(View& view, WPARAM key)
 {
     const bool control = GetKeyState(VK_CONTROL) < 0;
     switch (key) {
-    case VK_PRIOR:
-        onVScroll(view, SB_PAGEUP);
-        break;
-    case VK_NEXT:
-        onVScroll(view, SB_PAGEDOWN);
-        break;
-    case VK_UP:
-        onVScroll(view, SB_LINEUP);
-        break;
-    case VK_DOWN:
-        onVScroll(view, SB_LINEDOWN);
-        break;
+    case VK_PRIOR: onVScroll(view, SB_PAGEUP); break;
+    case VK_NEXT: onVScroll(view, SB_PAGEDOWN); break;
+    case VK_UP: onVScroll(view, SB_LINEUP); break;
+    case VK_DOWN: onVScroll(view, SB_LINEDOWN); break;
     case VK_HOME:
     case VK_END:
         if (control)
@@ -591,8 +570,7 @@ void onKey(View& view, WPARAM key)
         if (control)
             copy(view);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -698,8 +676,7 @@ LRESULT clampResult(std::size_t value)
 std::optional<LRESULT> editMessage(View& view, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_GETTEXTLENGTH:
-        return clampResult(view.text.size());
+    case WM_GETTEXTLENGTH: return clampResult(view.text.size());
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<wchar_t*>(lParam);
         if (buffer == nullptr || wParam == 0)
@@ -739,13 +716,9 @@ std::optional<LRESULT> editMessage(View& view, UINT message, WPARAM wParam, LPAR
         // Places past 16 bits do not fit the answer: the pointers have them.
         return to > 0xFFFF ? -1 : MAKELRESULT(from, to);
     }
-    case EM_SCROLLCARET:
-        scrollToOffset(view, view.selection.caret);
-        return TRUE;
-    case EM_GETLINECOUNT:
-        return clampResult(view.text.rowCount());
-    case EM_GETFIRSTVISIBLELINE:
-        return clampResult(view.top);
+    case EM_SCROLLCARET: scrollToOffset(view, view.selection.caret); return TRUE;
+    case EM_GETLINECOUNT: return clampResult(view.text.rowCount());
+    case EM_GETFIRSTVISIBLELINE: return clampResult(view.top);
     case EM_LINEFROMCHAR:
         return clampResult(static_cast<int>(wParam) < 0 ? view.text.rowOf(view.selection.caret)
                                                         : view.text.rowOf(static_cast<std::size_t>(wParam)));
@@ -786,9 +759,7 @@ std::optional<LRESULT> editMessage(View& view, UINT message, WPARAM wParam, LPAR
         scrollTo(view, static_cast<std::size_t>(std::max(0LL, target)));
         return TRUE;
     }
-    case EM_SCROLL:
-        onVScroll(view, static_cast<int>(wParam));
-        return TRUE;
+    case EM_SCROLL: onVScroll(view, static_cast<int>(wParam)); return TRUE;
     case EM_GETRECT:
         if (lParam)
             *reinterpret_cast<RECT*>(lParam) = view.format;
@@ -801,27 +772,20 @@ std::optional<LRESULT> editMessage(View& view, UINT message, WPARAM wParam, LPAR
     }
     case EM_SETLIMITTEXT:
     case EM_SETMODIFY:
-    case EM_EMPTYUNDOBUFFER:
-        return 0;
-    case EM_GETLIMITTEXT:
-        return INT_MAX;
+    case EM_EMPTYUNDOBUFFER: return 0;
+    case EM_GETLIMITTEXT: return INT_MAX;
     case EM_GETMODIFY:
     case EM_CANUNDO:
-    case EM_UNDO:
-        return FALSE;
-    case WM_COPY:
-        copy(view);
-        return 0;
+    case EM_UNDO: return FALSE;
+    case WM_COPY: copy(view); return 0;
     case WM_CUT:
     case WM_PASTE:
-    case WM_CLEAR:
-        return 0; // read-only
+    case WM_CLEAR: return 0; // read-only
     case WM_GETDLGCODE:
         // As an edit box: arrows and characters, and tabbing in selects all.
         // Not Tab itself, so the parent moves the focus on.
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -877,11 +841,8 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         return *answer;
     HWND window = view.window;
     switch (message) {
-    case WM_PAINT:
-        paint(view);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint fills what it paints
+    case WM_PAINT: paint(view); return 0;
+    case WM_ERASEBKGND: return 1; // the paint fills what it paints
     case WM_SIZE: {
         RECT oldFormat = view.format;
         placeFormat(view);
@@ -898,8 +859,7 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(lParam))
             InvalidateRect(window, nullptr, FALSE);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(view.font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(view.font);
     case WM_SETFOCUS:
         view.focused = true;
         showCaret(view, true);
@@ -910,23 +870,12 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
         showCaret(view, false);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
-    case WM_KEYDOWN:
-        onKey(view, wParam);
-        return 0;
-    case WM_CHAR:
-        return 0; // nothing to type into
-    case WM_VSCROLL:
-        onVScroll(view, LOWORD(wParam));
-        return 0;
-    case WM_MOUSEWHEEL:
-        onWheel(view, GET_WHEEL_DELTA_WPARAM(wParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-        onPress(view, wParam, mousePoint(lParam));
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        onDoubleClick(view, mousePoint(lParam));
-        return 0;
+    case WM_KEYDOWN: onKey(view, wParam); return 0;
+    case WM_CHAR: return 0; // nothing to type into
+    case WM_VSCROLL: onVScroll(view, LOWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: onWheel(view, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
+    case WM_LBUTTONDOWN: onPress(view, wParam, mousePoint(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: onDoubleClick(view, mousePoint(lParam)); return 0;
     case WM_MOUSEMOVE:
         if (view.dragging && (wParam & MK_LBUTTON))
             dragTo(view, mousePoint(lParam));
@@ -945,19 +894,14 @@ LRESULT handle(View& view, UINT message, WPARAM wParam, LPARAM lParam)
             ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        endDrag(view);
-        return 0;
+    case WM_CAPTURECHANGED: endDrag(view); return 0;
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == OBJID_CLIENT)
             if (const LRESULT answer = editAccessible(window, wParam))
                 return answer;
         break;
-    case WM_CONTEXTMENU:
-        showMenu(view, mousePoint(lParam));
-        return 0;
-    default:
-        break;
+    case WM_CONTEXTMENU: showMenu(view, mousePoint(lParam)); return 0;
+    default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

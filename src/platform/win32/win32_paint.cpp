@@ -98,8 +98,7 @@ LRESULT CALLBACK labelSubclass(HWND label, UINT message, WPARAM wParam, LPARAM l
         InvalidateRect(label, nullptr, FALSE);
         return result;
     }
-    case WM_ERASEBKGND:
-        return 1; // the paint covers every pixel
+    case WM_ERASEBKGND: return 1; // the paint covers every pixel
     case WM_PAINT:
     case WM_PRINTCLIENT: {
         PAINTSTRUCT paint{};
@@ -109,8 +108,7 @@ LRESULT CALLBACK labelSubclass(HWND label, UINT message, WPARAM wParam, LPARAM l
             EndPaint(label, &paint);
         return 0;
     }
-    default:
-        break;
+    default: break;
     }
     return CallWindowProcW(staticProc, label, message, wParam, lParam);
 }
